@@ -1,0 +1,23 @@
+// The linear-equation driver: solves the assembled triad system of the run
+// state with the solver chosen at its first call (MOP(21)).
+#pragma once
+
+#include "common/run_state.h"
+
+namespace mirtal {
+
+// kind 1: real flow or time-domain tracer system of order NEL_a;
+// kind 2: real Laplace system of order NEL_a;
+// kind 3: complex Laplace system of order 2*NEL_a in the four-triad layout.
+// On return RES(1..order) holds the solution and WNR*RES(i) has been added
+// to DX(1+(i-1)*NPRIM) for i = 1..NEL_a; a failure sets IFAIL.
+void LINEQ(RunState& rs, int kind);
+
+// The sparse direct branch of LINEQ (solver choice 1): everything the driver
+// does for that choice between choosing the branch and the common update of
+// DX: analysis or refactorisation on the stored pattern (IPATRN), the solve,
+// the handling of every flag with its retries and re-assembly, the messages.
+// Returns with the solution in RES(1..order), or with IFAIL set.
+void LINEQ_MA28(RunState& rs, int kind, int order);
+
+}  // namespace mirtal
