@@ -191,7 +191,7 @@ TEST(EosReference, RefcoBannerAndTheModuleBanner) {
       "",
       " USER-SPECIFIED CONDITIONS ARE USED:  (P,T) = (0.100000E+06 Pascal, 0.200000E+02 deg-C)",
       " WATER DENSITY is d = 0.100000E+04 kg/m^3;      VISCOSITY is vis = 0.100000E-02 Pa-s;     "
-      "  COMPRESSIBILITY is cp = 0.450000E-09 1/Pa",
+      " COMPRESSIBILITY is cp = 0.450000E-09 1/Pa",
       "",
       " THE PRIMARY VARIABLE X1 IS PRESSURE FOR X1 > 0.100000E+06; IT IS LIQUID SATURATION FOR X1 "
       "< 1; IT IS Pcap for X1 < 0",

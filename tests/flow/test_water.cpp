@@ -59,7 +59,7 @@ TEST(Sat, OutsideOneTo500DegreesFails) {
   Listing l;
   double ps = 0.0;
   SAT(l.rs, 0.999, ps);
-  EXPECT_EQ(l.out(), " TEMPERATURE =  0.999000E+00  OUT OF RANGE IN SAT \n");
+  EXPECT_EQ(l.out(), " TEMPERATURE = 0.999000E+00  OUT OF RANGE IN SAT \n");
 }
 
 TEST(Tsat, InvertsTheSaturationLine) {
@@ -131,7 +131,7 @@ TEST(Cowat, NegativeRadicandFails) {
   EXPECT_EQ(l.rs.step.IFAIL, 2);
   EXPECT_EQ(d, -1.0);
   EXPECT_EQ(u, -2.0);
-  EXPECT_EQ(l.out(), " TEMPERATURE =  0.400000E+03  OUT OF RANGE IN COWAT\n");
+  EXPECT_EQ(l.out(), " TEMPERATURE = 0.400000E+03  OUT OF RANGE IN COWAT\n");
 }
 
 TEST(Supst, AgreesWithTheGibbsFunctionAndSteamTables) {
