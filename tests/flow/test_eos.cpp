@@ -3,6 +3,8 @@
 // modifiers, the initial state and the error path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -461,6 +463,7 @@ TEST(EosModifiers, ExternalModifiersAndTheBanners) {
     e.X(n) = 2.0e5;
     e.rs.elem.PM(n) = 0.5 * n;
   }
+  e.rs.par.MOP(5) = 6;  // lists the modifiers
   EOS(e.rs);
   EXPECT_EQ(e.rs.flow.props.IPMOD, 1);
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(e.rs.elem.PM(n), 0.5 * n);
@@ -469,6 +472,12 @@ TEST(EosModifiers, ExternalModifiersAndTheBanners) {
   EXPECT_TRUE(has_line(e.out(), " &&&                            Option 1: Externally supplied "
                                 "permeability modification is in effect                             "
                                 "&&&"));
+  const std::vector<std::string> L = lines(e.out());
+  const auto at = std::find(L.begin(), L.end(), " Permeability Modifiers");
+  ASSERT_NE(at, L.end());
+  EXPECT_EQ(at[1], " 0.500000E+00 0.100000E+01 0.150000E+01");
+  EXPECT_EQ(at[2], "");
+  EXPECT_EQ(at[3], " " + std::string(131, '&'));
 }
 
 TEST(EosModifiers, RandomFileByRowsAndTheShift) {
