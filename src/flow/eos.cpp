@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <span>
 #include <vector>
 
+#include "common/platform.h"
 #include "common/run_state.h"
 #include "flow/water.h"
 
@@ -219,20 +219,13 @@ void reference_state(RunState& rs) {
   out.write(kHelp4);
 }
 
-// Uniform draws in [0, 1) from a 64-bit Mersenne Twister whose state is
-// seeded with the bit pattern of the seed value.
-class UniformDraws {
- public:
-  explicit UniformDraws(double seed) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &seed, sizeof bits);
-    gen_.seed(bits);
-  }
-  double next() { return static_cast<double>(gen_() >> 11) * 0x1.0p-53; }
-
- private:
-  std::mt19937_64 gen_;
-};
+// The platform's uniform generator, seeded with the bit pattern of the seed
+// value (so that seeds such as 12345.0 and 12345.5 give different draws).
+UniformRandom seeded_generator(double seed) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &seed, sizeof bits);
+  return UniformRandom(bits);
+}
 
 // Modifiers of the domain "SEED " (first rock so named).
 void permeability_modifiers(RunState& rs) {
@@ -261,7 +254,7 @@ void permeability_modifiers(RunState& rs) {
     const double s = rk.PER(1, m) != 0.0 ? rk.PER(1, m) : 1.0;
     out.write(kGenerate, NEL, seed, s);
     out.write(P.IPMOD == 2 ? kOption2 : kOption3);
-    UniformDraws draws(seed);
+    UniformRandom draws = seeded_generator(seed);
     for (int n = 1; n <= NEL; ++n) {
       const double r = draws.next();
       rs.elem.PM(n) = P.IPMOD == 2 ? r * s : std::exp(-r * s);
