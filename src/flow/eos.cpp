@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "common/banner.h"
 #include "common/platform.h"
 #include "common/run_state.h"
 #include "flow/water.h"
@@ -77,10 +78,10 @@ const Format kHelp4(
     "\"linear\"      (DROK.ne.0):  m =',' PER(1) * s',/,'      (3) \"logarithmic\" (DROK.eq.0):  "
     "m =',' exp( -PER(1) * s)',/,/,' PER(2) is an optional shift: for PER(2).ne.0, ',' "
     "permeability modifiers used are',' m = m - PER(2)',/,' ',131('&'),/)");
-const Format kResidualIndexIgnored(
-    "(/,/,17('WARNING-'),/,/,T5,'The residual-saturation index of domain \"REFCO\" (HEATCAP = "
-    "',1P,E12.5,') names no parameter RP(1) to RP(7): it is ignored',/,/,T41,'S I M U L A T I O "
-    "N   C O N T I N U E S',/,/,17('WARNING-'))");
+const Format kResidualIndexIgnored(warning_layout(
+    "T5,'The residual-saturation index of domain \"REFCO\" (HEATCAP = ',1P,E12.5,"
+    "') names no parameter RP(1) to RP(7): it is ignored',/,",
+    kContinuesT41));
 
 // Permeability modifiers of the domain "SEED ".
 const Format kSeedData(

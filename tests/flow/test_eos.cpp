@@ -608,9 +608,22 @@ TEST(EosReference, ResidualIndexMustNameAParameterSlot) {
     EXPECT_EQ(e.rs.flow.props.iR, bad ? 0 : 3) << idx;
     std::string row;
     for (int i = 0; i < 17; ++i) row += "WARNING-";
-    EXPECT_EQ(has_line(e.out(), row), bad) << idx;
-    EXPECT_EQ(has_line(e.out(), std::string(40, ' ') + "S I M U L A T I O N   C O N T I N U E S"),
-              bad);
+    const std::vector<std::string> L = lines(e.out());
+    const auto at = std::find(L.begin(), L.end(), row);
+    ASSERT_EQ(at != L.end(), bad) << idx;
+    if (!bad) continue;
+    ASSERT_LT(at - L.begin() + 7, static_cast<long>(L.size()));
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "    The residual-saturation index of domain \"REFCO\" (HEATCAP = %s) names no "
+                  "parameter RP(1) to RP(7): it is ignored",
+                  idx == 9.0 ? " 9.00000E+00" : "-3.00000E+00");
+    const std::vector<std::string> want = {
+        row, "", text, "", std::string(40, ' ') + "S I M U L A T I O N   C O N T I N U E S", "",
+        row};
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(at[k], want[k]) << idx << " line " << k;
+    EXPECT_EQ(at[-1], "");
+    EXPECT_EQ(at[-2], "");
   }
 }
 
@@ -681,6 +694,26 @@ TEST(EosVersions, UnitsInTheOrderOfTheirFirstCalls) {
                                          "FINDS    ", "PCAP     ", "RELP     "};
   EXPECT_EQ(names, want);
   EXPECT_EQ(lines(e.rs.files.VERS.contents())[0], "");
+}
+
+}  // namespace
+}  // namespace mirtal
+
+namespace mirtal {
+namespace {
+
+TEST(EosInitialState, RegimeChangeOnTheFirstCallStops) {
+  // An initial saturation of 0 is unsaturated by its value and saturated by its range.
+  Eos e(1, 1);
+  e.rock(1, "SAND ", 1, {0.0, 0.0, 1.0, 1.0}, 1, kLinearPcap);
+  e.X(1) = 0.0;
+  EXPECT_THROW(EOS(e.rs), RunStop);
+  const std::vector<std::string> L = lines(e.out());
+  ASSERT_GE(L.size(), 2u);
+  EXPECT_EQ(L[L.size() - 2],
+            " $$$$$$$$$$$$$$$$ Phase transition to saturated conditions at element *   A1  1*  "
+            "$$$$$       SL =  0.000000E+00");
+  EXPECT_EQ(L.back().substr(0, 23), " !!!!!!!!!!! ERRONEOUS ");
 }
 
 }  // namespace
