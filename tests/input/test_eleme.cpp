@@ -104,7 +104,7 @@ TEST(Eleme, RecordsThatCannotBeWrittenBackAreRefused) {
       {"    ", "ABC 1          BIG00",
        "The material BIG00 of element    ABC 1 in ELEME is rock number     100; the MESH file can "
        "give rock numbers 1 to 99 only"},
-      {"    ", "ABC 1            ab",
+      {"    ", cols({{1, "ABC 1"}, {19, "ab"}}),
        "The material code    ab of element    ABC 1 in ELEME is neither a rock name nor a rock "
        "number in columns 19-20"},
       {"ext1", cols({{1, "ABC 1"}, {19, " 1"}, {51, "1.E6"}}),

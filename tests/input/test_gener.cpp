@@ -193,3 +193,22 @@ TEST(Gener, CutShortByTheEndOfTheDeck) {
 
 }  // namespace
 }  // namespace mirtal::test
+
+namespace mirtal::test {
+namespace {
+
+TEST(Gener, SecondBlockReplacesTheFirst) {
+  const std::string s1 = cols({{1, "ABC 1WEL 1    4"}, {36, "MASS"}, {41, "-1.5"}});
+  const std::string s2 = cols({{1, "ABC 2WEL 9"}, {36, "MASS"}, {41, "-1.5"}});
+  Deck d(lines({s1, "", s2, ""}));
+  ASSERT_EQ(d.run(GENER_block), 0);
+  EXPECT_EQ(d.rs.n.NOGN, 5);
+  ASSERT_EQ(d.run(GENER_block), 0);
+  EXPECT_EQ(d.rs.n.NOGN, 1);
+  EXPECT_EQ(d.gener(), lines({"GENER", source("ABC 2", "WEL 9", "    1", "MASS ", gm15 + g0 + g0,
+                                              " 0", 'C'),
+                              "     "}));
+}
+
+}  // namespace
+}  // namespace mirtal::test

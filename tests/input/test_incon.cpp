@@ -94,3 +94,18 @@ TEST(Incon, MissingTracerRecordIsARecordLayerError) {
 
 }  // namespace
 }  // namespace mirtal::test
+
+namespace mirtal::test {
+namespace {
+
+TEST(Incon, SecondBlockReplacesTheFirst) {
+  Deck d(lines({cols({{1, "ABC 1    3    1"}}), "", "", cols({{1, "XYZ 5"}}), "", ""}));
+  ASSERT_EQ(d.run(INCON_block), 0);
+  ASSERT_EQ(d.run(INCON_block), 0);
+  const std::string zeros =
+      " 0.0000000000000E+00 0.0000000000000E+00 0.0000000000000E+00 0.0000000000000E+00";
+  EXPECT_EQ(d.incon(), lines({"INCON", "XYZ 5" + kTen + " 0.00000000E+00 0  ", zeros, "        "}));
+}
+
+}  // namespace
+}  // namespace mirtal::test
