@@ -33,6 +33,8 @@ static const Format kRockNumberTooLarge(
 static const Format kMaterialNotNumber(
     "(T6,'The material code ',A5,' of element ',A8,' in ELEME is neither a rock name',"
     "' nor a rock number in columns 19-20')");
+static const Format kRockNumberOutside(
+    "(T6,'The rock number',I4,' of element ',A8,' in ELEME is outside 0 to NROKMX =',I6)");
 static const Format kCoordinatesTooLarge(
     "(T6,'The coordinates of element ',A8,' in ELEME do not fit their fixed-point fields',"
     "' of the MESH file')");
@@ -93,6 +95,9 @@ void ELEME_block(RunState& rs, InputState& in) {
         } catch (const RunStop&) {
           deck::refuse(rs, kMaterialNotNumber, e.material, name);
         }
+        // 0 is a rock number the mesh reader assigns to rock 1; no deck has more than NROKMX.
+        if (rock < 0 || rock > rs.dims.NROKMX)
+          deck::refuse(rs, kRockNumberOutside, rock, name, rs.dims.NROKMX);
         checked_code = e.material;
       }
     } else {

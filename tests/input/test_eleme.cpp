@@ -31,7 +31,7 @@ TEST(Eleme, PlainLayoutSequencesMaterialsAndEndRecord) {
       "   00",
       "after",
   });
-  Deck d(deck);
+  Deck d(deck, Sizes{.NROKMX = 12});
   rocks(d, {{1, "SAND1"}, {7, "GRAN7"}, {8, "SAND1"}}, 8);
   ASSERT_EQ(d.run(ELEME_block), 0);
   const std::string tail = e1 + e2 + e3 + e10 + e20 + em5;
@@ -107,6 +107,8 @@ TEST(Eleme, RecordsThatCannotBeWrittenBackAreRefused) {
       {"    ", cols({{1, "ABC 1"}, {19, "ab"}}),
        "The material code    ab of element    ABC 1 in ELEME is neither a rock name nor a rock "
        "number in columns 19-20"},
+      {"    ", cols({{1, "ABC 1"}, {19, "-1"}}),
+       "The rock number  -1 of element    ABC 1 in ELEME is outside 0 to NROKMX =   100"},
       {"ext1", cols({{1, "ABC 1"}, {19, " 1"}, {51, "1.E6"}}),
        "The coordinates of element    ABC 1 in ELEME do not fit their fixed-point fields of the "
        "MESH file"},
@@ -127,10 +129,21 @@ TEST(Eleme, RecordsThatCannotBeWrittenBackAreRefused) {
   }
 }
 
+TEST(Eleme, RockNumberBeyondNrokmxIsRefused) {
+  Deck d(lines({cols({{1, "ABC 1"}, {19, "11"}}), ""}), Sizes{.NROKMX = 10});
+  EXPECT_EQ(d.run(ELEME_block), 1);
+  EXPECT_TRUE(ends_with(d.listing(),
+                        banner(kTitle33,
+                               {tab(6, "The rock number  11 of element    ABC 1 in ELEME is outside "
+                                       "0 to NROKMX =    10")},
+                               kClosing32)));
+}
+
 TEST(Eleme, LargestValuesThatFitAreWritten) {
   Deck d(lines({cols({{1, "ABC94    5    1"}, {19, "99"}, {51, "999999.99"}, {61, "-99999.99"},
                       {71, "-9999.999"}}),
-                ""}));
+                ""}),
+         Sizes{.NROKMX = 99});
   d.rs.MESHX = "ext1";
   ASSERT_EQ(d.run(ELEME_block), 0);
   const std::string mesh = d.mesh();
