@@ -2,15 +2,14 @@
 
 #include <charconv>
 
+#include "common/banner.h"
+
 namespace mirtal::deck {
 namespace {
 
-static const Format kAbortTitle(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D')");
-static const Format kAbortClosing("(T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
-static const Format kNameNumber(
-    "(T6,'In ',A5,' the record of ',A5,' with sequence count',I6,' and name step',I6,"
-    "' generates name numbers outside the two columns of a name (-9 to 99)')");
+static const Format kNameNumber(fatal_layout(
+    "T6,'In ',A5,' the record of ',A5,' with sequence count',I6,' and name step',I6,"
+    "' generates name numbers outside the two columns of a name (-9 to 99)',/,"));
 
 }  // namespace
 
@@ -23,13 +22,10 @@ void set_name(std::string& out, std::string_view part, int64_t number) {
   out.append(digits, n);
 }
 
-void write_abort_title(RecordFile& out) { out.write(kAbortTitle); }
-void write_abort_closing(RecordFile& out) { out.write(kAbortClosing); }
-
 void check_sequence(RunState& rs, std::string_view block, std::string_view name, int number,
                     int64_t count, int step) {
   if (count < 1 || fits_name_number(number + (count - 1) * static_cast<int64_t>(step))) return;
-  refuse(rs, kNameNumber, block, name, count - 1, step);
+  fatal(rs, kNameNumber, block, name, count - 1, step);
 }
 
 }  // namespace mirtal::deck

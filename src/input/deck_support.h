@@ -1,5 +1,5 @@
-// Helpers shared by the deck block handlers: blank tests, deck names with
-// their two-digit numbers, and the fatal banner of a refused deck.
+// Helpers shared by the deck block handlers: blank tests and deck names with
+// their two-digit numbers.
 #pragma once
 
 #include <cstdint>
@@ -24,20 +24,6 @@ inline bool fits_name_number(int64_t n) { return n >= -9 && n <= 99; }
 // out := the name part followed by the number in two columns, as the I2 field
 // writes it. The number must fit (fits_name_number).
 void set_name(std::string& out, std::string_view part, int64_t number);
-
-// Frame of a fatal banner (title at T33, closing at T32), around the
-// explanation records the caller writes.
-void write_abort_title(RecordFile& out);
-void write_abort_closing(RecordFile& out);
-
-// Writes the banner with one explanation written by `explanation` and stops the run.
-template <class... A>
-[[noreturn]] void refuse(RunState& rs, const Format& explanation, const A&... a) {
-  write_abort_title(rs.files.out);
-  rs.files.out.write(explanation, a...);
-  write_abort_closing(rs.files.out);
-  throw RunStop{1, {}};
-}
 
 // The last name number that a record with this sequence count generates fits
 // the two columns; otherwise the run stops with a banner naming the record

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/banner.h"
 #include "input/deck_support.h"
 #include "input/input_blocks.h"
 #include "input/mesh_layout.h"
@@ -27,25 +28,25 @@ static const Format kUnknownMaterialExt2(
 static const Format kUnknownMaterial(
     "(' REFERENCE TO UNKNOWN MATERIAL ',A3,A2,' AT ELEMENT ',A3,I2,' --- WILL IGNORE ELEMENT')");
 
-static const Format kRockNumberTooLarge(
-    "(T6,'The material ',A5,' of element ',A8,' in ELEME is rock number',I8,"
-    "'; the MESH file can give rock numbers 1 to 99 only')");
-static const Format kMaterialNotNumber(
-    "(T6,'The material code ',A5,' of element ',A8,' in ELEME is neither a rock name',"
-    "' nor a rock number in columns 19-20')");
-static const Format kRockNumberOutside(
-    "(T6,'The rock number',I4,' of element ',A8,' in ELEME is outside 0 to NROKMX =',I6)");
-static const Format kCoordinatesTooLarge(
-    "(T6,'The coordinates of element ',A8,' in ELEME do not fit their fixed-point fields',"
-    "' of the MESH file')");
+static const Format kRockNumberTooLarge(fatal_layout(
+    "T6,'The material ',A5,' of element ',A8,' in ELEME is rock number',I8,"
+    "'; the MESH file can give rock numbers 1 to 99 only',/,"));
+static const Format kMaterialNotNumber(fatal_layout(
+    "T6,'The material code ',A5,' of element ',A8,' in ELEME is neither a rock name',"
+    "' nor a rock number in columns 19-20',/,"));
+static const Format kRockNumberOutside(fatal_layout(
+    "T6,'The rock number',I4,' of element ',A8,' in ELEME is outside 0 to NROKMX =',I6,/,"));
+static const Format kCoordinatesTooLarge(fatal_layout(
+    "T6,'The coordinates of element ',A8,' in ELEME do not fit their fixed-point fields',"
+    "' of the MESH file',/,"));
 static const Format kTooManyConnections(
     "(/,/,20('ERROR-'),/,/,T43,'S I M U L A T I O N   A B O R T E D',/,"
     "T13,'The number of input connections NCON = ',I8,"
     "' exceeds the maximum declared number MNCON = ',I8,/,"
     "T50,'CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
-static const Format kNegativeIndex(
-    "(T6,'The index block of CONNE gives element number',I8,' to connection',I8,"
-    "'; element numbers are 0 or more')");
+static const Format kNegativeIndex(fatal_layout(
+    "T6,'The index block of CONNE gives element number',I8,' to connection',I8,"
+    "'; element numbers are 0 or more',/,"));
 
 }  // namespace
 
@@ -93,11 +94,11 @@ void ELEME_block(RunState& rs, InputState& in) {
         try {
           mesh_file::material_number(e.material, rock, "ELEME");
         } catch (const RunStop&) {
-          deck::refuse(rs, kMaterialNotNumber, e.material, name);
+          fatal(rs, kMaterialNotNumber, e.material, name);
         }
         // 0 is a rock number the mesh reader assigns to rock 1; no deck has more than NROKMX.
         if (rock < 0 || rock > rs.dims.NROKMX)
-          deck::refuse(rs, kRockNumberOutside, rock, name, rs.dims.NROKMX);
+          fatal(rs, kRockNumberOutside, rock, name, rs.dims.NROKMX);
         checked_code = e.material;
       }
     } else {
@@ -110,7 +111,7 @@ void ELEME_block(RunState& rs, InputState& in) {
       }
       rock = it->second;
       by_number = true;
-      if (rock > 99) deck::refuse(rs, kRockNumberTooLarge, code, name, rock);
+      if (rock > 99) fatal(rs, kRockNumberTooLarge, code, name, rock);
     }
     deck::check_sequence(rs, "ELEME", name, number, count, step);
 
@@ -118,7 +119,7 @@ void ELEME_block(RunState& rs, InputState& in) {
       deck::set_name(e.name, part, number + j * step);
       const bool written =
           by_number ? mesh_file::write_element(mesh, v, e, rock) : mesh_file::write_element(mesh, v, e);
-      if (!written) deck::refuse(rs, kCoordinatesTooLarge, name);
+      if (!written) fatal(rs, kCoordinatesTooLarge, name);
     }
   }
 }
@@ -148,14 +149,13 @@ void CONNE_block(RunState& rs, InputState& in) {
     if (deck::is_index_marker(part1)) {
       mesh_file::write_index_marker(mesh);
       if (ncon > rs.dims.MNCON) {
-        rs.files.out.write(kTooManyConnections, ncon, rs.dims.MNCON);
-        throw RunStop{1, {}};
+        fatal(rs, kTooManyConnections, ncon, rs.dims.MNCON);
       }
       std::vector<int> list(static_cast<size_t>(2 * ncon));
       if (ncon > 0) deck.read(v == NameLayout::plain ? kIndex : kIndexWide, list);
       for (int64_t i = 1; i <= ncon; ++i) {
         const int a = list[2 * (i - 1)], b = list[2 * (i - 1) + 1];
-        if (a < 0 || b < 0) deck::refuse(rs, kNegativeIndex, a < 0 ? a : b, i);
+        if (a < 0 || b < 0) fatal(rs, kNegativeIndex, a < 0 ? a : b, i);
       }
       for (int64_t i = 1; i <= ncon; ++i) {
         rs.conn.IEL1(i) = list[2 * (i - 1)];
@@ -172,8 +172,7 @@ void CONNE_block(RunState& rs, InputState& in) {
     deck::check_sequence(rs, "CONNE", name1, n1, count, step1);
     deck::check_sequence(rs, "CONNE", name2, n2, count, step2);
     if (ncon + count > INT_MAX) {
-      rs.files.out.write(kTooManyConnections, ncon + count, rs.dims.MNCON);
-      throw RunStop{1, {}};
+      fatal(rs, kTooManyConnections, ncon + count, rs.dims.MNCON);
     }
     for (int64_t j = 0; j < count; ++j) {
       deck::set_name(c.ELEM1, part1, n1 + j * step1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/banner.h"
 #include "input/deck_support.h"
 #include "input/gener_layout.h"
 #include "input/input_blocks.h"
@@ -39,9 +40,9 @@ static const Format kTableTooLong(
     "T6,'The number of input tabular generation data ','LTABA = ',I5,"
     "' exceeds the maximum declared ','number MGTAB = ',I5,/,"
     "T50,'CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
-static const Format kNegativeIndex(
-    "(T6,'The index block of GENER gives element number',I8,' to source',I8,"
-    "'; element numbers are 0 or more')");
+static const Format kNegativeIndex(fatal_layout(
+    "T6,'The index block of GENER gives element number',I8,' to source',I8,"
+    "'; element numbers are 0 or more',/,"));
 
 // The time tables of one deck source record.
 struct Tables {
@@ -49,8 +50,7 @@ struct Tables {
 
   void read(RunState& rs, RecordFile& deck, int L, int ntracers) {
     if (L > rs.dims.MGTAB) {
-      rs.files.out.write(kTableTooLong, L, rs.dims.MGTAB);
-      throw RunStop{1, {}};
+      fatal(rs, kTableTooLong, L, rs.dims.MGTAB);
     }
     times.resize(L);
     rates.resize(L);
@@ -108,8 +108,7 @@ void GENER_block(RunState& rs, InputState& in) {
 
     const bool injects = NTRQQQ > 0 && s.GRATE > 0;
     if (NTRQQQ != rs.n.NTRACR && s.GRATE > 0) {
-      out.write(kTracerCount, NTRQQQ, source_part, ns, rs.n.NTRACR);
-      throw RunStop{1, {}};
+      fatal(rs, kTracerCount, NTRQQQ, source_part, ns, rs.n.NTRACR);
     }
     if (injects) {
       fractions.assign(NTRQQQ, 0.0);
@@ -123,13 +122,12 @@ void GENER_block(RunState& rs, InputState& in) {
     if (deck::is_index_marker(element_part)) {
       gener_file::write_index_marker(gen);
       if (nogn > rs.dims.MNOGN) {
-        out.write(kTooManySources, nogn, rs.dims.MNOGN);
-        throw RunStop{1, {}};
+        fatal(rs, kTooManySources, nogn, rs.dims.MNOGN);
       }
       std::vector<int> list(static_cast<size_t>(nogn));
       if (nogn > 0) deck.read(v == NameLayout::plain ? kIndex : kIndexWide, list);
       for (int64_t n = 1; n <= nogn; ++n)
-        if (list[n - 1] < 0) deck::refuse(rs, kNegativeIndex, list[n - 1], n);
+        if (list[n - 1] < 0) fatal(rs, kNegativeIndex, list[n - 1], n);
       for (int64_t n = 1; n <= nogn; ++n) rs.gen.IELG(n) = list[n - 1];
       gener_file::write_index_block(gen, v, list);
       return;
@@ -149,8 +147,7 @@ void GENER_block(RunState& rs, InputState& in) {
     deck::check_sequence(rs, "GENER", element_name, ne, count, element_step);
     deck::check_sequence(rs, "GENER", source_name, ns, count, source_step);
     if (nogn + count > INT_MAX) {
-      out.write(kTooManySources, nogn + count, rs.dims.MNOGN);
-      throw RunStop{1, {}};
+      fatal(rs, kTooManySources, nogn + count, rs.dims.MNOGN);
     }
     for (int64_t j = 0; j < count; ++j) {
       deck::set_name(s.element, element_part, ne + j * element_step);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/banner.h"
 #include "input/deck_support.h"
 #include "input/incon_layout.h"
 #include "input/input_blocks.h"
@@ -17,9 +18,9 @@ static const Format kInitial("(A3,I2,2I5,E15.8,I2,1X,A1)");
 static const Format kValues("(4E20.13)");
 static const Format kRestart("(3I5,2E15.8)");
 
-static const Format kTracerCountTooLarge(
-    "(T6,'The number of tracers KTRACR = ',I6,' of element ',A8,' in INCON',"
-    "' does not fit the two columns of the INCON file')");
+static const Format kTracerCountTooLarge(fatal_layout(
+    "T6,'The number of tracers KTRACR = ',I6,' of element ',A8,' in INCON',"
+    "' does not fit the two columns of the INCON file',/,"));
 
 }  // namespace
 
@@ -80,7 +81,7 @@ void INCON_block(RunState& rs, InputState& in) {
     for (int64_t j = 0; j < count; ++j) {
       deck::set_name(ic.name, part, number + j * step);
       if (!incon_file::write_initial_condition(incon, v, ic))
-        deck::refuse(rs, kTracerCountTooLarge, KTRACR, name);
+        fatal(rs, kTracerCountTooLarge, KTRACR, name);
       incon_file::write_values(incon, x);
       if (KTRACR != 0) {
         incon_file::write_values(incon, xtr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/banner.h"
 #include "input/deck_support.h"
 #include "input/input_blocks.h"
 
@@ -21,9 +22,9 @@ static const Format kTooManyTracers(
     "T14,'The number of tracers ITRACR = ',I2,' in PARAM ',"
     "'exceeds the maximum allowable number NTRCMX = ',I2,/,"
     "T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
-static const Format kTooManyTimeSteps(
-    "(T6,'The time-step list of PARAM (DELTEN = ',1P,E11.4,') needs more than 37 records;',"
-    "' DTLIST holds 300 values')");
+static const Format kTooManyTimeSteps(fatal_layout(
+    "T6,'The time-step list of PARAM (DELTEN = ',1P,E11.4,') needs more than 37 records;',"
+    "' DTLIST holds 300 values',/,"));
 
 // Records of the time-step list that DTLIST has room for.
 constexpr int kMaxTimeStepRecords = 300 / 8;
@@ -39,8 +40,7 @@ void PARAM_block(RunState& rs, InputState& in) {
   double DIFF0 = 0, TEXP = 0, BE = 0, DTGROW = 0;
   deck.read(kRecord1, NOITE, KDATA, MCYC, MSEC, MCYPR, mop, DIFF0, TEXP, BE, ITRACR, DTGROW);
   if (ITRACR > rs.dims.NTRCMX) {
-    rs.files.out.write(kTooManyTracers, ITRACR, rs.dims.NTRCMX);
-    throw RunStop{1, {}};
+    fatal(rs, kTooManyTracers, ITRACR, rs.dims.NTRCMX);
   }
   p.NOITE = NOITE;
   p.KDATA = KDATA;
@@ -60,7 +60,7 @@ void PARAM_block(RunState& rs, InputState& in) {
 
   if (p.DELTEN < 0) {
     // Compare as a real before taking the integer part: any magnitude is refused safely.
-    if (-p.DELTEN >= kMaxTimeStepRecords + 1) deck::refuse(rs, kTooManyTimeSteps, p.DELTEN);
+    if (-p.DELTEN >= kMaxTimeStepRecords + 1) fatal(rs, kTooManyTimeSteps, p.DELTEN);
     p.NDTREC = static_cast<int>(-p.DELTEN);
     for (int k = 1; k <= p.NDTREC; ++k) {
       std::array<double, 8> dt{};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/banner.h"
 #include "input/deck_support.h"
 #include "input/input_blocks.h"
 
@@ -32,12 +33,12 @@ static const Format kTooManyRocks(
     "T15,'The number of input rock types NM = ',I4,"
     "' exceeds the maximum declared number NROKMX = ',I4,/,"
     "T50,'CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
-static const Format kTooManyDomains(
-    "(T15,'The number of INDOM domains = ',I6,"
-    "' exceeds the maximum declared number NROKMX = ',I6)");
-static const Format kTooManyDomainTracers(
-    "(T15,'The number of tracers = ',I4,' of INDOM domain ','\"',A5,'\"',"
-    "' exceeds the maximum allowable number NTRCMX = ',I4)");
+static const Format kTooManyDomains(fatal_layout(
+    "T15,'The number of INDOM domains = ',I6,"
+    "' exceeds the maximum declared number NROKMX = ',I6,/,"));
+static const Format kTooManyDomainTracers(fatal_layout(
+    "T15,'The number of tracers = ',I4,' of INDOM domain ','\"',A5,'\"',"
+    "' exceeds the maximum allowable number NTRCMX = ',I4,/,"));
 
 // One rock domain while its records are read: stored only when it fits the table.
 struct Rock {
@@ -167,8 +168,7 @@ void ROCKS_block(RunState& rs, InputState& in) {
   }
   --NM;
   if (NM > room) {
-    out.write(kTooManyRocks, NM, room);
-    throw RunStop{1, {}};
+    fatal(rs, kTooManyRocks, NM, room);
   }
   rs.n.NM = NM;
   out.write(kFootnote);
@@ -202,8 +202,8 @@ void INDOM_block(RunState& rs, InputState& in) {
     in.KTRACR = ntr;
     const int64_t d = static_cast<int64_t>(in.indom.size()) + 1;
     if (ntr > rs.dims.NTRCMX)
-      deck::refuse(rs, kTooManyDomainTracers, ntr, name, rs.dims.NTRCMX);
-    if (d > rs.dims.NROKMX) deck::refuse(rs, kTooManyDomains, d, rs.dims.NROKMX);
+      fatal(rs, kTooManyDomainTracers, ntr, name, rs.dims.NTRCMX);
+    if (d > rs.dims.NROKMX) fatal(rs, kTooManyDomains, d, rs.dims.NROKMX);
 
     IndomEntry e;
     e.name = name;

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "common/banner.h"
 #include "input/deck_support.h"
 #include "input/input_blocks.h"
 
@@ -18,12 +19,12 @@ static const Format kFractionHeading(
     "(/,/,130('*'),/,/,T2,'When the DeHoog algorithm is invoked, additional ',"
     "'printouts will be provided at the following ','fractions of the printout times:',/)");
 static const Format kFractions("(8(1P,E13.6,3X))");
-static const Format kTooManyTimes(
-    "(T15,'The number of print times = ',I6,' in TIMES',"
-    "' exceeds the maximum allowable number 300 (TPRINT)')");
-static const Format kBadFractionCount(
-    "(T15,'The number of print fractions = ',I6,' in TIMES',"
-    "' is not in the allowable range 0 to 11 (FRPRNT)')");
+static const Format kTooManyTimes(fatal_layout(
+    "T15,'The number of print times = ',I6,' in TIMES',"
+    "' exceeds the maximum allowable number 300 (TPRINT)',/,"));
+static const Format kBadFractionCount(fatal_layout(
+    "T15,'The number of print fractions = ',I6,' in TIMES',"
+    "' is not in the allowable range 0 to 11 (FRPRNT)',/,"));
 
 static const Format kSelec1("(16I5)");
 static const Format kSelecList("(8E10.4)");
@@ -44,9 +45,9 @@ void TIMES_block(RunState& rs, InputState& in) {
   double DTPRMX = 0, increment = 0;
   deck.read(kTimes1, listed, total, DTPRMX, increment);
   const int n = std::abs(listed);
-  if (n > kMaxPrintTimes) deck::refuse(rs, kTooManyTimes, n);
+  if (n > kMaxPrintTimes) fatal(rs, kTooManyTimes, n);
   const bool extend = total > n && increment > 0;
-  if (extend && total > kMaxPrintTimes) deck::refuse(rs, kTooManyTimes, total);
+  if (extend && total > kMaxPrintTimes) fatal(rs, kTooManyTimes, total);
 
   std::vector<double> times(n);
   deck.read(kTimesList, times);
@@ -59,7 +60,7 @@ void TIMES_block(RunState& rs, InputState& in) {
   if (rs.trc.LPLACE == 1 && listed < 0) {
     int f = 0;
     deck.read(kTimes1, f);
-    if (f < 0 || f > kMaxFractions) deck::refuse(rs, kBadFractionCount, f);
+    if (f < 0 || f > kMaxFractions) fatal(rs, kBadFractionCount, f);
     std::vector<double> fr(f);
     deck.read(kTimesList, fr);
     std::copy(fr.begin(), fr.end(), p.FRPRNT.begin());
