@@ -72,6 +72,16 @@ inline std::string banner33(std::initializer_list<std::string> body, bool empty_
   return s + tab(33, "               CORRECT AND TRY AGAIN") + "\n\n" + kErrorRow + "\n";
 }
 
+inline bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The listing from the fatal banner on (what came before it cut off).
+inline std::string from_banner(const std::string& listing) {
+  const size_t p = listing.find("\n\n" + kErrorRow);
+  return p == std::string::npos ? listing : listing.substr(p);
+}
+
 // Element record of a 5-character mesh: name, material code (columns 16-20),
 // and the six reals as text in their ten-column fields.
 inline std::string element(std::string_view name, std::string_view material, std::string_view volume,
