@@ -2,6 +2,7 @@
 // keyword and hands each block to its generator.
 #include <string>
 
+#include "common/banner.h"
 #include "meshmaker/meshm.h"
 
 namespace mirtal {
@@ -20,15 +21,11 @@ const Format kCartesianBanner(
 const Format kUnknownLabel("(' MESHMAKER HAS READ UNKNOWN BLOCK LABEL ',A5,'  ---  ','STOP EXECUTION')");
 const Format kExit(
     "(/,' ',131('*'),/,/,' MESH GENERATION COMPLETE --- EXIT FROM ','MODULE *MESHMAKER*',/)");
-const Format kFatal(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D',/,A,/,"
-    "T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
+// The explanation is one line, laid out by the caller.
+const Format kFatal(fatal_layout("A,/,"));
 }  // namespace
 
-void mesh_fatal(RunState& rs, std::string_view line) {
-  rs.files.out.write(kFatal, line);
-  throw RunStop{1, {}};
-}
+void mesh_fatal(RunState& rs, std::string_view line) { fatal(rs, kFatal, line); }
 
 void MESHM(RunState& rs) {
   rs.version("MESHM", kVersion);

@@ -90,7 +90,9 @@ TEST(Onoma, ShapesBeyondTheAlphabetAreRefused) {
     const NameRange r = onoma_range(c.N3, c.N2, c.N1);
     EXPECT_EQ(r.ok, c.ok) << c.N1 << "x" << c.N2 << "x" << c.N3;
     EXPECT_EQ(r.shortest, c.shortest) << c.N1 << "x" << c.N2 << "x" << c.N3;
-    if (*c.limit) EXPECT_NE(r.limit.find(c.limit), std::string::npos) << r.limit;
+    if (*c.limit) {
+      EXPECT_NE(r.limit.find(c.limit), std::string::npos) << r.limit;
+    }
   }
 }
 

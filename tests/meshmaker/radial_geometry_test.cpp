@@ -45,7 +45,9 @@ TEST(LogarFactor, GeometricIncrementsReachTheOuterRadius) {
     // The radii as the generator lays them out.
     std::vector<double> r{c.r0};
     for (int k = 1; k <= c.n; ++k) r.push_back(r.back() + c.dr * integer_power(f.fac, k));
-    EXPECT_NEAR(r.back(), c.rmax, 1e-8 * c.rmax) << c.n;
+    // Within 1e-10 of the factor, the sum of n increments is within n * 1e-10
+    // of the distance to cover.
+    EXPECT_NEAR(r.back(), c.rmax, c.n * 1e-10 * (c.rmax - c.r0) + 1e-13 * c.rmax) << c.n;
     for (int k = 2; k <= c.n; ++k)
       EXPECT_NEAR((r[k] - r[k - 1]) / (r[k - 1] - r[k - 2]), f.fac, 1e-9 * f.fac) << k;
   }
