@@ -54,9 +54,10 @@ TEST(Meshmaker, SecondaryMeshIsNotSupportedYet) {
   EXPECT_TRUE(run.listing_has("MINC IS NOT SUPPORTED YET"));
 }
 
+// Labels may come without their trailing blanks.
 TEST(Meshmaker, LaterBlockReplacesTheMesh) {
-  MeshRun run(deck({"XYZ  ", "       0.0", "NX       3       1.0", "NY       1       1.0", "NZ       1       1.0", "",
-                    "RZ2D ", "RADII", "    2", "       1.0       2.0", "LAYER", "    1", "       1.0", ""}));
+  MeshRun run(deck({"XYZ", "       0.0", "NX       3       1.0", "NY       1       1.0", "NZ       1       1.0", "",
+                    "RZ2D", "RADII", "    2", "       1.0       2.0", "LAYER", "    1", "       1.0", ""}));
   ASSERT_EQ(run.run(), -1);
   const auto m = run.mesh();
   ASSERT_EQ(m.size(), 5u);  // header, one element, end, CONNE, no connection, end
