@@ -106,6 +106,7 @@ struct StepState {
   int NER = 0, KER = 0;
   int IFAIL = 0;  // 0 none, 1 property or solver failure, 2 argument out of range,
                   // 3 generation table exceeded, 5 no parameters found
+  int KRESTO = 0;  // 1 while EOS re-evaluates the start-of-step state
   std::string FLOWST = "transi";
   double TSTEDY = 0;
 };
