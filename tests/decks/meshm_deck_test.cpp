@@ -114,5 +114,12 @@ TEST(MeshmDeck, BadMeshMakerInputStopsTheRun) {
   }
 }
 
+// A deck that ends inside a mesh-maker block is an error of the record layer.
+TEST(MeshmDeck, DeckEndingInsideABlock) {
+  const DeckResult r = run_deck(head(5) + "MESHM\nRZ2D \nRADII\n    3\n");
+  EXPECT_EQ(r.run.status, 2);
+  EXPECT_NE(r.run.err.find("standard input"), std::string::npos) << r.run.err;
+}
+
 }  // namespace
 }  // namespace mirtal::deck_test
