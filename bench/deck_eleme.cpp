@@ -72,6 +72,8 @@ int main() {
   const auto dir = std::filesystem::temp_directory_path() / "mirtal_bench_deck";
   std::filesystem::create_directories(dir);
   double base = 0;
+  int warm = 0;
+  seconds_per_element(100, dir, warm);  // first touch of the allocator and the file system
   std::printf("%10s %10s %16s %8s\n", "elements", "connections", "us per element", "ratio");
   for (int parts : {100, 1000, 10000}) {
     int ncon = 0;

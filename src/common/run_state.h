@@ -14,6 +14,7 @@
 #include "common/array.h"
 #include "common/record.h"
 #include "common/flow_state.h"
+#include "common/meshmaker_state.h"
 #include "common/solver_state.h"
 #include "common/tracer_state.h"
 
@@ -289,6 +290,7 @@ struct RunState {
   SolverState solver;
   FlowState flow;
   TracerState tracer;
+  MeshmakerState meshmaker;
 
   Files files;
   Hooks hooks;

@@ -39,11 +39,11 @@ static const Format kRockNumberOutside(fatal_layout(
 static const Format kCoordinatesTooLarge(fatal_layout(
     "T6,'The coordinates of element ',A8,' in ELEME do not fit their fixed-point fields',"
     "' of the MESH file',/,"));
-static const Format kTooManyConnections(
-    "(/,/,20('ERROR-'),/,/,T43,'S I M U L A T I O N   A B O R T E D',/,"
+// In the form of the like banner of GENER.
+static const Format kTooManyConnections(fatal_layout(
     "T13,'The number of input connections NCON = ',I8,"
-    "' exceeds the maximum declared number MNCON = ',I8,/,"
-    "T50,'CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
+    "' exceeds the maximum declared number MNCON = ',I8,/,",
+    kAbortedT43, kCloseC50));
 static const Format kNegativeIndex(fatal_layout(
     "T6,'The index block of CONNE gives element number',I8,' to connection',I8,"
     "'; element numbers are 0 or more',/,"));
