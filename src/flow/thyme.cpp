@@ -1,6 +1,6 @@
 #include "flow/thyme.h"
 
-#include <ctime>
+#include "common/platform.h"
 
 namespace mirtal {
 
@@ -9,9 +9,7 @@ static const Format kVersion(
 
 void THYME(RunState& rs, int flag, double& t1, double& t2) {
   rs.version("THYME", kVersion);
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  const double t = static_cast<double>(ts.tv_sec) + 1.0e-9 * static_cast<double>(ts.tv_nsec);
+  const double t = cpu_seconds();
   if (flag == 0) {
     t1 = t;
     t2 = t;

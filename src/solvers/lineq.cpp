@@ -48,6 +48,14 @@ double cpu_reading(RunState& rs) {
 
 bool hoog(const RunState& rs) { return rs.trc.LPLACE == 1 && rs.trc.LPTYPE == "HOOG"; }
 
+// The lengths the solvers are given are the declared ones (the tables may be
+// longer for other users), never more than what is there.
+int64_t NRWORK(const RunState& rs) { return std::min(rs.dims.NRWORK, rs.sys.RWORK.size()); }
+int64_t NIWORK(const RunState& rs) { return std::min(rs.dims.NIWORK, rs.sys.IWORK.size()); }
+int64_t triad_capacity(const RunState& rs) {
+  return std::min({rs.dims.MNZ, rs.sys.IRN.size(), rs.sys.ICN.size(), rs.sys.CO.size()});
+}
+
 // The triads' column: in IWORK while the direct solver's pattern is stored.
 int column(RunState& rs, int64_t k) { return rs.IPATRN == 1 ? rs.sys.IWORK(k) : rs.sys.ICN(k); }
 
@@ -94,9 +102,9 @@ void first_call(RunState& rs) {
     S.KL = KL;
     S.KU = KU;
     S.LDA = 2 * KL + KU + 1;
-    const int64_t NRWORK = rs.sys.RWORK.size();
-    if (order >= 1 && NRWORK / order < S.LDA) {
-      rs.files.out.write(kBandTooSmall, S.LDA, NRWORK / order, order * S.LDA);
+    const int64_t nrwork = NRWORK(rs);
+    if (order >= 1 && nrwork / order < S.LDA) {
+      rs.files.out.write(kBandTooSmall, S.LDA, nrwork / order, order * S.LDA);
       throw RunStop{1, {}};
     }
   }
@@ -107,9 +115,8 @@ void first_call(RunState& rs) {
     // largest system the run can hand over.
     int64_t Nmax = rs.n.NEL_a;
     if (hoog(rs)) Nmax *= 2;
-    const int64_t cap = std::min({rs.sys.IRN.size(), rs.sys.ICN.size(), rs.sys.CO.size()});
-    const int64_t need = dslugm_real_need(Nmax, cap, S.KRYSIZ);
-    if (rs.sys.RWORK.size() < need && !S.GMRWRK.allocate(need))
+    const int64_t need = dslugm_real_need(Nmax, triad_capacity(rs), S.KRYSIZ);
+    if (NRWORK(rs) < need && !S.GMRWRK.allocate(need))
       throw RunStop{1, "mirtal: no memory for the work space of the GMRES solver (" +
                            std::to_string(need) + " reals)"};
   }
@@ -149,7 +156,7 @@ int64_t compact(RunState& rs, int N, bool iterative) {
       return -1;
     }
   }
-  if (sys.IWORK.size() < N) {
+  if (NIWORK(rs) < N) {
     fail(rs, "SOLVER WORK SPACE TOO SHORT");
     return -1;
   }
@@ -169,7 +176,7 @@ int64_t compact(RunState& rs, int N, bool iterative) {
     sys.CO(n) = sys.CO(k);
     if (i == j) sys.IWORK(i) = static_cast<int>(n);
   }
-  const int64_t cap = std::min({sys.IRN.size(), sys.CO.size(), sys.ICN.size()});
+  const int64_t cap = triad_capacity(rs);
   for (int i = 1; i <= N; ++i) {
     if (sys.IWORK(i) != 0) continue;
     if (n + 1 > cap) {
@@ -202,8 +209,8 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
   a.IRN = vec1(sys.IRN);
   a.ICN = vec1(sys.ICN);
   a.CO = vec1(sys.CO);
-  a.RWORK = vec1(sys.RWORK);
-  a.IWORK = vec1(sys.IWORK);
+  a.RWORK = Vec1<double>(sys.RWORK.data(), NRWORK(rs));
+  a.IWORK = Vec1<int>(sys.IWORK.data(), NIWORK(rs));
   a.log = &rs.files.LINEQ;
 
   double TOLER = tolerance, ERR = 0.0;
@@ -255,13 +262,13 @@ bool solve_other(RunState& rs, int N, double tolerance) {
   }
 
   if (S.choice == 6) {
-    const int64_t NRWORK = rs.sys.RWORK.size();
-    if (static_cast<int64_t>(N) * S.LDA > NRWORK) {
-      rs.files.out.write(kBandTooSmall, S.LDA, N >= 1 ? NRWORK / N : 0,
+    const int64_t nrwork = NRWORK(rs);
+    if (static_cast<int64_t>(N) * S.LDA > nrwork) {
+      rs.files.out.write(kBandTooSmall, S.LDA, N >= 1 ? nrwork / N : 0,
                          static_cast<int64_t>(N) * S.LDA);
       throw RunStop{1, {}};
     }
-    if (rs.sys.IWORK.size() < N)
+    if (NIWORK(rs) < N)
       throw RunStop{1, "mirtal: IWORK is too short for the pivots of the banded solver"};
     LUBAND(rs, N, NNZ, S.KL, S.KU, S.LDA, N);
   } else if (!iterative_solve(rs, N, NNZ, tolerance)) {

@@ -43,10 +43,11 @@ TEST_P(SortTest, SortsKeysAndCarriesTheirValues) {
     const int64_t n = int64_t(K.size());
     QS2I1D({K.data(), n}, {IC.data(), n}, {RC.data(), n}, n, kflag, nullptr);
     std::vector<int> want = GetParam().keys;
-    if (kflag == 1)
+    if (kflag == 1) {
       std::sort(want.begin(), want.end());
-    else
+    } else {
       std::sort(want.begin(), want.end(), std::greater<int>());
+    }
     EXPECT_EQ(K, want) << GetParam().what << " k=" << kflag;
     std::multiset<std::tuple<int, int, double>> after;
     for (size_t i = 0; i < K.size(); ++i) after.insert({K[i], IC[i], RC[i]});
@@ -82,14 +83,16 @@ TEST(Sort, RefusedCountAndFlagWriteTheirMessages) {
 
 // The column format of s: per column the diagonal and then the other rows
 // with their values, as a multiset so that duplicates count.
-std::map<int, std::multiset<std::pair<int, double>>> columns_of(const System& s) {
-  std::map<int, std::multiset<std::pair<int, double>>> c;
+using Entries = std::multiset<std::pair<int, double>>;
+
+std::map<int, Entries> columns_of(const System& s) {
+  std::map<int, Entries> c;
   for (const Triad& e : s.t)
     if (e.i != e.j) c[e.j].insert({e.i, e.a});
   return c;
 }
 
-void expect_column_format(const Run& r, const System& s) {
+void expect_column_format(const SolverRun& r, const System& s) {
   ASSERT_EQ(r.icn[0], 1);
   ASSERT_EQ(r.icn[s.n], r.NNZ + 1);
   std::map<int, double> diag;
@@ -101,14 +104,15 @@ void expect_column_format(const Run& r, const System& s) {
     ASSERT_LE(first, last) << "column " << j << " is empty";
     EXPECT_EQ(r.irn[first - 1], j) << "head of column " << j;
     EXPECT_EQ(r.co[first - 1], diag[j]);
-    std::multiset<std::pair<int, double>> got;
+    Entries got;
     for (int p = first + 1; p <= last; ++p) {
-      if (p > first + 1) EXPECT_LE(r.irn[p - 2], r.irn[p - 1]) << "rows out of order in column " << j;
+      if (p > first + 1) {
+        EXPECT_LE(r.irn[p - 2], r.irn[p - 1]) << "rows out of order in column " << j;
+      }
       got.insert({r.irn[p - 1], r.co[p - 1]});
     }
     const auto it = want.find(j);
-    EXPECT_EQ(got, it == want.end() ? std::multiset<std::pair<int, double>>{} : it->second)
-        << "column " << j;
+    EXPECT_EQ(got, it == want.end() ? Entries{} : it->second) << "column " << j;
   }
 }
 
@@ -116,7 +120,7 @@ TEST(Tricol, ShuffledTriadsGiveTheColumnFormatOnceOnly) {
   System s = seven_point(4, 3, 2, 1.0, 0.5);
   s.t.push_back({2, 1, 0.25});  // a duplicate off-diagonal entry stays separate
   s = shuffled_copy(s, 9);
-  Run r(s);
+  SolverRun r(s);
   TRICOL(r.N, r.NNZ, r.args().IRN, r.args().ICN, r.args().CO, nullptr);
   expect_column_format(r, s);
   const std::vector<int> irn = r.irn, icn = r.icn;
@@ -131,7 +135,7 @@ TEST(Tricol, DiagonalAloneIsConvertedWhateverLiesBehindIt) {
   System s;
   s.n = 4;
   for (int i : {3, 1, 4, 2}) s.t.push_back({i, i, 10.0 * i});
-  Run r(s);
+  SolverRun r(s);
   r.icn[4] = 5;  // position N+1 happens to read NNZ+1
   TRICOL(r.N, r.NNZ, r.args().IRN, r.args().ICN, r.args().CO, nullptr);
   EXPECT_EQ(r.icn, (std::vector<int>{1, 2, 3, 4, 5}));
@@ -142,7 +146,7 @@ TEST(Tricol, DiagonalAloneIsConvertedWhateverLiesBehindIt) {
 // --- Factors, products and solves ---------------------------------------------
 
 struct Prepared {
-  Run run;
+  SolverRun run;
   IluLayout lay;
   explicit Prepared(const System& s) : run(s) {
     IterativeArgs a = run.args();
@@ -209,7 +213,7 @@ TEST(Products, MatchTheDenseProductsWithDuplicatesSummed) {
 TEST(Directory, PositionsOfTheLayout) {
   // Tridiagonal of order 5: NLOWER = NUPPER = 4.
   for (Solver sv : {Solver::CS, Solver::GM}) {
-    Run r(tridiagonal(5));
+    SolverRun r(tridiagonal(5));
     r.MAXIT = 95;
     r.solve(sv);
     const std::vector<int> want =
@@ -218,9 +222,10 @@ TEST(Directory, PositionsOfTheLayout) {
     EXPECT_EQ(std::vector<int>(r.iwork.begin(), r.iwork.begin() + 7), want) << name(sv);
     EXPECT_EQ(r.iwork[8], sv == Solver::GM ? 8 + 20 + 33 : 8 + 20 + 13);
     EXPECT_EQ(r.iwork[9], sv == Solver::GM ? 8 + 990 + 5 * 37 + 2 : 8 + 40 + 1);
-    if (sv == Solver::GM)
+    if (sv == Solver::GM) {
       EXPECT_EQ(std::vector<int>(r.iwork.begin() + 10, r.iwork.begin() + 15),
                 (std::vector<int>{30, 30, 0, -1, 3}));
+    }
   }
 }
 
@@ -233,13 +238,13 @@ TEST_P(WorkSpace, ExactLengthsSufficeAndOneLessFails) {
   const int64_t ineed = NLU + 4 * N + (sv == Solver::GM ? 33 : 13);
   const int64_t rneed = sv == Solver::GM ? NLU + 30 * 33 + N * 37 + 2 : NLU + 8 * N + 1;
   {
-    Run r(s, rneed, ineed);
+    SolverRun r(s, rneed, ineed);
     r.solve(sv);
     EXPECT_NE(r.IERR, 1) << name(sv);
     EXPECT_GT(r.ITER, 0);
   }
   for (int which = 0; which < 2; ++which) {
-    Run r(s, rneed - (which == 1), ineed - (which == 0));
+    SolverRun r(s, rneed - (which == 1), ineed - (which == 0));
     r.soln.assign(N, 0.5);
     r.solve(sv);
     EXPECT_EQ(r.IERR, 1) << name(sv) << (which ? " real" : " integer");
@@ -258,7 +263,7 @@ TEST(WorkSpace, ShortageIsReportedOnTheLog) {
   RecordFile log;
   log.open_text("LINEQ", "");
   const System s = tridiagonal(5);  // NLOWER + NUPPER = 8
-  Run r(s, 48, 40);                 // needs 49 and 41
+  SolverRun r(s, 48, 40);                 // needs 49 and 41
   r.log = &log;
   r.solve(Solver::CS);
   EXPECT_EQ(log.contents(),

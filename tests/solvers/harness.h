@@ -21,7 +21,7 @@ inline const char* name(Solver s) {
   }
 }
 
-struct Run {
+struct SolverRun {
   std::vector<int> irn, icn, iwork;
   std::vector<double> co, rwork, rhs, soln;
   int N = 0;
@@ -30,7 +30,7 @@ struct Run {
   int MAXIT = 100, ITER = -1, IERR = -1, KRYSIZ = 30;
   RecordFile* log = nullptr;
 
-  explicit Run(const System& s, int64_t rwork_len = -1, int64_t iwork_len = -1) {
+  explicit SolverRun(const System& s, int64_t rwork_len = -1, int64_t iwork_len = -1) {
     N = s.n;
     NNZ = static_cast<int64_t>(s.t.size());
     const size_t cap = std::max<size_t>(s.t.size(), static_cast<size_t>(N) + 1);

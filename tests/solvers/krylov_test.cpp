@@ -18,7 +18,7 @@ class EachSolver : public ::testing::TestWithParam<Solver> {};
 
 TEST_P(EachSolver, NoFillPatternsConvergeInOneIteration) {
   for (const System& s : {tridiagonal(40), tree(5)}) {
-    Run r(s);
+    SolverRun r(s);
     r.TOLER = 1e-7;
     r.solve(GetParam());
     EXPECT_EQ(r.IERR, 0);
@@ -34,7 +34,7 @@ TEST_P(EachSolver, SevenPointSystemsAgreeWithLapack) {
   for (double upwind : {0.0, 2.0}) {
     const System s = seven_point(8, 7, 6, 1.0, upwind);
     for (double tol : {1e-7, 1e-11}) {
-      Run r(s);
+      SolverRun r(s);
       r.TOLER = tol;
       r.MAXIT = 200;
       r.solve(GetParam());
@@ -48,7 +48,7 @@ TEST_P(EachSolver, SevenPointSystemsAgreeWithLapack) {
 
 TEST_P(EachSolver, ComplexSystemInFourTriadsAgreesWithZgesv) {
   const ComplexSystem c = complex_seven_point(5, 4, 3, 0.8);
-  Run r(c.real);
+  SolverRun r(c.real);
   r.TOLER = 1e-11;
   r.MAXIT = 300;
   r.solve(GetParam());
@@ -64,7 +64,7 @@ TEST_P(EachSolver, ComplexSystemInFourTriadsAgreesWithZgesv) {
 
 TEST_P(EachSolver, SecondCallOnConvertedArraysGivesTheSameSolution) {
   const System s = shuffled_copy(seven_point(4, 4, 3, 1.0, 1.0));
-  Run r(s);
+  SolverRun r(s);
   r.solve(GetParam());
   const std::vector<double> first = r.soln;
   const int iter = r.ITER;
@@ -76,7 +76,7 @@ TEST_P(EachSolver, SecondCallOnConvertedArraysGivesTheSameSolution) {
 
 TEST_P(EachSolver, EmptySystemChangesNothing) {
   const System s = tridiagonal(3);
-  Run r(s);
+  SolverRun r(s);
   r.ITER = 17;
   r.NNZ = 0;
   r.solve(GetParam());
@@ -93,7 +93,7 @@ class FloorSolver : public ::testing::TestWithParam<Solver> {};
 
 TEST_P(FloorSolver, ToleranceBelowTheFloorIsRaisedAndFlagged) {
   const System s = tridiagonal(10);
-  Run r(s);
+  SolverRun r(s);
   r.TOLER = 0.0;
   r.solve(GetParam());
   EXPECT_EQ(r.TOLER, 5.5509135588325e-14);
@@ -102,7 +102,7 @@ TEST_P(FloorSolver, ToleranceBelowTheFloorIsRaisedAndFlagged) {
 }
 
 TEST_P(FloorSolver, ZeroIterationLimitOnlyTestsTheStart) {
-  Run r(tridiagonal(10));
+  SolverRun r(tridiagonal(10));
   r.MAXIT = 0;
   r.solve(GetParam());
   EXPECT_EQ(r.IERR, 2);
@@ -115,7 +115,7 @@ TEST_P(FloorSolver, StartVectorThatSolvesReturnsAtIterationZero) {
   s.n = 3;
   s.t = {{1, 1, 2}, {2, 2, 4}, {3, 3, 8}};
   s.b = {1, 1, 1};
-  Run r(s);
+  SolverRun r(s);
   r.soln = {0.5, 0.25, 0.125};
   r.solve(GetParam());
   EXPECT_EQ(r.IERR, 0);
@@ -126,7 +126,7 @@ TEST_P(FloorSolver, StartVectorThatSolvesReturnsAtIterationZero) {
 TEST_P(FloorSolver, ZeroRightHandSideStagnatesAtTheFirstIteration) {
   System s = tridiagonal(6);
   s.b.assign(6, 0.0);
-  Run r(s);
+  SolverRun r(s);
   r.solve(GetParam());
   EXPECT_EQ(r.IERR, 6);
   EXPECT_EQ(r.ITER, 1);
@@ -136,7 +136,7 @@ TEST_P(FloorSolver, ZeroRightHandSideStagnatesAtTheFirstIteration) {
 
 TEST_P(FloorSolver, IterationLimitKeepsTheLastIterate) {
   const System s = seven_point(6, 6, 6, 0.01, 0.0);
-  Run r(s);
+  SolverRun r(s);
   r.MAXIT = 3;
   r.solve(GetParam());
   EXPECT_EQ(r.IERR, 2);
@@ -156,7 +156,7 @@ TEST(Dslubc, PivotsOfBothSignsBreakDownAtOnce) {
   s.n = 2;
   s.t = {{1, 1, 1}, {2, 2, -1}};
   s.b = {1, 1};
-  Run r(s);
+  SolverRun r(s);
   r.solve(Solver::BC);
   EXPECT_EQ(r.IERR, 6);
   EXPECT_EQ(r.ITER, 1);
@@ -171,7 +171,7 @@ TEST(ZeroPivot, RunsToTheIterationLimit) {
   s.t = {{1, 1, 1}, {2, 2, 1}, {1, 2, 1}, {2, 1, 1}};
   s.b = {1, 2};
   for (Solver sv : {Solver::BC, Solver::CS, Solver::STB}) {
-    Run r(s);
+    SolverRun r(s);
     r.MAXIT = 5;
     r.solve(sv);
     EXPECT_EQ(r.IERR, 2) << name(sv);
@@ -198,7 +198,7 @@ System dropped_fill() {
 }
 
 TEST(Dslucs, StagnationAfterAnExactlyVanishingRho) {
-  Run r(dropped_fill());
+  SolverRun r(dropped_fill());
   r.solve(Solver::CS);
   EXPECT_EQ(r.IERR, 6);
   EXPECT_EQ(r.ITER, 2);
@@ -219,7 +219,7 @@ TEST(Dslucs, BreakdownOnATinyRhoOfThePreviousIteration) {
   s.n = 3;
   s.t = {{1, 1, 1}, {2, 2, 1}, {3, 3, g}, {2, 1, 1}, {3, 2, 1}, {1, 3, 1}};
   s.b = {-sc, -sc, -sc * g};
-  Run r(s);
+  SolverRun r(s);
   r.solve(Solver::CS);
   EXPECT_EQ(r.IERR, 5);
   EXPECT_EQ(r.ITER, 2);
@@ -238,7 +238,7 @@ TEST(Dlustb, BreakdownOnATinyRhoOfThePreviousIteration) {
   s.n = 3;
   s.t = {{1, 1, 1}, {2, 2, 1}, {3, 3, g}, {2, 1, 1}, {3, 2, 1}, {1, 3, 1}};
   s.b = {t, t, t};
-  Run r(s);
+  SolverRun r(s);
   r.solve(Solver::STB);
   EXPECT_EQ(r.IERR, 5);
   EXPECT_EQ(r.ITER, 2);
@@ -253,7 +253,7 @@ TEST(Dlustb, BreakdownOnATinyRhoOfThePreviousIteration) {
 TEST(Dlustb, ZeroRightHandSideStagnatesWithTheZeroSolution) {
   System s = tridiagonal(4);
   s.b.assign(4, 0.0);
-  Run r(s);
+  SolverRun r(s);
   r.solve(Solver::STB);
   EXPECT_EQ(r.IERR, 6);
   EXPECT_EQ(r.ITER, 1);
@@ -261,7 +261,7 @@ TEST(Dlustb, ZeroRightHandSideStagnatesWithTheZeroSolution) {
 
 TEST(Dlustb, NonZeroStartVectorIsTakenIntoTheResidual) {
   const System s = seven_point(4, 3, 3, 1.0, 1.0);
-  Run r(s);
+  SolverRun r(s);
   r.soln = random_rhs(s.n, 77);
   r.solve(Solver::STB);
   EXPECT_EQ(r.IERR, 0);
@@ -271,7 +271,7 @@ TEST(Dlustb, NonZeroStartVectorIsTakenIntoTheResidual) {
 // --- DSLUGM ---------------------------------------------------------------------
 
 TEST(Dslugm, KrylovSizeOfOneIsRefused) {
-  Run r(tridiagonal(4));
+  SolverRun r(tridiagonal(4));
   r.KRYSIZ = 1;
   r.ITER = 9;
   r.solve(Solver::GM);
@@ -281,12 +281,12 @@ TEST(Dslugm, KrylovSizeOfOneIsRefused) {
 }
 
 TEST(Dslugm, ToleranceZeroBecomesTheFloorWithoutAFlag) {
-  Run r(tridiagonal(10));
+  SolverRun r(tridiagonal(10));
   r.TOLER = 0.0;
   r.solve(Solver::GM);
   EXPECT_EQ(r.TOLER, 5.5509135588325e-14);
   EXPECT_EQ(r.IERR, 0);
-  Run q(tridiagonal(10));
+  SolverRun q(tridiagonal(10));
   q.TOLER = 1e-14;
   q.solve(Solver::GM);
   EXPECT_EQ(q.TOLER, 1e-14);
@@ -294,7 +294,7 @@ TEST(Dslugm, ToleranceZeroBecomesTheFloorWithoutAFlag) {
 
 TEST(Dslugm, MoreIterationsThanTheLimitIsCodeTwoEvenWhenConverged) {
   const System s = tridiagonal(10);
-  Run r(s);
+  SolverRun r(s);
   r.MAXIT = 0;
   r.solve(Solver::GM);
   EXPECT_EQ(r.ITER, 1);
@@ -305,7 +305,7 @@ TEST(Dslugm, MoreIterationsThanTheLimitIsCodeTwoEvenWhenConverged) {
 TEST(Dslugm, ZeroRightHandSideBuildsAWholeCycleForNothing) {
   System s = seven_point(3, 3, 2, 1.0, 0.0);
   s.b.assign(s.n, 0.0);
-  Run r(s);
+  SolverRun r(s);
   r.solve(Solver::GM);
   EXPECT_EQ(r.IERR, 2);
   EXPECT_EQ(r.ITER, 18);  // m = N = 18 < 30
@@ -327,7 +327,7 @@ TEST(Dslugm, ExactlyZeroDiagonalEndsTheCycleWithoutCorrection) {
   s.b = {0, 0.5, 0, 0.5};
   RecordFile log;
   log.open_text("LINEQ", "");
-  Run r(s);
+  SolverRun r(s);
   r.log = &log;
   r.solve(Solver::GM);
   EXPECT_EQ(r.IERR, 2);
@@ -344,7 +344,7 @@ TEST(Dslugm, ExactlyZeroDiagonalEndsTheCycleWithoutCorrection) {
 // leaves a rounding residual above a tolerance of 1e-300: four cycles (the
 // restart limit 100 div 30 = 3, plus one) of ten, each reducing the estimate.
 TEST(Dslugm, RestartLimitReachedWithEveryCycleReducing) {
-  Run r(seven_point(5, 2, 1, 1.0, 1.0));
+  SolverRun r(seven_point(5, 2, 1, 1.0, 1.0));
   r.TOLER = 1e-300;
   r.MAXIT = 100;
   r.solve(Solver::GM);
@@ -353,15 +353,16 @@ TEST(Dslugm, RestartLimitReachedWithEveryCycleReducing) {
 }
 
 TEST(Dslugm, RestartsWhenTheBasisIsFull) {
-  // N = 216 > 30: each cycle is 30 vectors, and the weak diagonal needs more.
-  const System s = seven_point(6, 6, 6, 0.05, 0.5);
-  Run r(s);
-  r.TOLER = 1e-9;
+  // N = 1000 > 30: each cycle is 30 vectors; the closed box with a weak
+  // diagonal (condition near 1e4) needs more than one of them.
+  const System s = seven_point(10, 10, 10, 1e-3, 0.0, true);
+  SolverRun r(s);
+  r.TOLER = 1e-12;
   r.MAXIT = 300;
   r.solve(Solver::GM);
   EXPECT_EQ(r.IERR, 0);
   EXPECT_GT(r.ITER, 30);
-  EXPECT_LT(rel_diff(lapack_solve(s), r.soln.data()), 1e-6);
+  EXPECT_LT(rel_diff(lapack_solve(s), r.soln.data()), 1e-9);
 }
 
 // --- Log records ----------------------------------------------------------------
@@ -397,7 +398,7 @@ TEST(Logs, HeadersAndIterationRecordsFollowTheirLayouts) {
        // rho = 4, beta = 4, z = (1,0), v = (2,0), r~.v = 4, alpha = 1, s = 0:
        // converged at the half step, shown with the start omega 1.
        " Preconditioned BiConjugate Gradient Stabilized for N, ITOL =     2    2\n"
-       " ITER   Error Estimate            Alpha             Beta            Omega\n"
+       " ITER   Error Estimate            Alpha             Beta             Omega\n"
        "    0    1.0000000E+00    1.0000000E+00    0.0000000E+00    1.0000000E+00\n"
        "    1    0.0000000E+00    1.0000000E+00    4.0000000E+00    1.0000000E+00\n"},
       {Solver::GM,
@@ -411,7 +412,7 @@ TEST(Logs, HeadersAndIterationRecordsFollowTheirLayouts) {
   for (const Want& w : want) {
     RecordFile log;
     log.open_text("LINEQ", "");
-    Run r(s);
+    SolverRun r(s);
     r.log = &log;
     r.solve(w.sv);
     EXPECT_EQ(log.contents(), w.text) << name(w.sv);
@@ -425,7 +426,7 @@ TEST(Logs, NotANumberIsPrintedInTheEstimateColumns) {
   s.b = {0, 0};
   RecordFile log;
   log.open_text("LINEQ", "");
-  Run r(s);
+  SolverRun r(s);
   r.log = &log;
   r.solve(Solver::GM);
   EXPECT_EQ(log.contents(),

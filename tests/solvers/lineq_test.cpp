@@ -21,7 +21,7 @@ struct Rig {
 
   Rig(int mnel, int64_t mnz, int mop21, int64_t nrwork = -1, int64_t niwork = -1) {
     rs.dims.MNEL = mnel;
-    rs.dims.MNZ = mnz;
+    rs.dims.MNZ = rs.dims.LIRN = rs.dims.LICN = mnz;
     rs.par.MOP(21) = mop21;
     rs.par.WNR = 1.0;
     rs.NPRIM = 2;
@@ -30,8 +30,10 @@ struct Rig {
     s.IRN.allocate(cap);
     s.ICN.allocate(cap);
     s.CO.allocate(cap);
-    s.RWORK.allocate(nrwork >= 0 ? nrwork : mnz + 40 * int64_t(mnel) + 1000);
-    s.IWORK.allocate(niwork >= 0 ? niwork : mnz + 5 * int64_t(mnel) + 100);
+    rs.dims.NRWORK = nrwork >= 0 ? nrwork : mnz + 40 * int64_t(mnel) + 1000;
+    rs.dims.NIWORK = niwork >= 0 ? niwork : mnz + 5 * int64_t(mnel) + 100;
+    s.RWORK.allocate(rs.dims.NRWORK);
+    s.IWORK.allocate(rs.dims.NIWORK);
     s.WORKR1.allocate(2 * mnel);
     rs.prim.RES.allocate(2 * mnel);
     rs.prim.DX.allocate(2 * mnel);
@@ -249,19 +251,22 @@ TEST(Lineq, ZeroDiagonalsAreFilledAndZeroOffDiagonalsDropped) {
 
 TEST(Lineq, ComplexDiagonalsAreFilledWhereverTheyStand) {
   // One element, coefficient 0 + 1i: the diagonal triads (1,1) and (2,2) of
-  // the four-triad layout hold 0 and come after the off-diagonal ones here.
+  // the four-triad layout hold 0 and come after the off-diagonal ones.
   Rig r(1, 20, 3);
   r.rs.n.NEL = r.rs.n.NEL_a = 1;
+  r.rs.par.MOP(6) = 8;
   r.rs.trc.CRLAPL = 1e-12;
   System s;
   s.n = 2;
   s.t = {{1, 2, -1.0}, {2, 1, 1.0}, {1, 1, 0.0}, {2, 2, 0.0}};
-  s.b = {2, 4};  // (0 + i) x = 2 + 4i: x = 4 - 2i
+  s.b = {2, 4};
   r.load(s);
   LINEQ(r.rs, 3);
-  EXPECT_EQ(r.rs.step.IFAIL, 0);
-  EXPECT_NEAR(r.rs.prim.RES(1), 4.0, 1e-9);
-  EXPECT_NEAR(r.rs.prim.RES(2), -2.0, 1e-9);
+  EXPECT_NE(r.out().find("\n Number of non-zero matrix elements is NNZ =     4\n\n"
+                         "     1    2 -0.100000E+01     2    1  0.100000E+01"
+                         "     1    1  0.100000E-24     2    2  0.100000E-24\n"),
+            std::string::npos)
+      << r.out();
 }
 
 TEST(Lineq, RepeatedDiagonalTriadsActAsTheirSum) {

@@ -106,8 +106,10 @@ inline System tree(int levels) {
 
 // Seven-point system on an nx x ny x nz grid: a diffusion operator plus
 // `shift` on the diagonal, and with `upwind` > 0 a first-order upwinded
-// advection in +x, +y and +z (non-symmetric).
-inline System seven_point(int nx, int ny, int nz, double shift, double upwind) {
+// advection in +x, +y and +z (non-symmetric). The faces of the box take part
+// in the diagonal (fixed values outside) unless `closed`.
+inline System seven_point(int nx, int ny, int nz, double shift, double upwind,
+                          bool closed = false) {
   System s;
   s.n = nx * ny * nz;
   auto id = [&](int x, int y, int z) { return 1 + x + nx * (y + ny * z); };
@@ -121,8 +123,10 @@ inline System seven_point(int nx, int ny, int nz, double shift, double upwind) {
                               {x, y + 1, z}, {x, y, z - 1}, {x, y, z + 1}};
         for (int k = 0; k < 6; ++k) {
           const int X = nb[k][0], Y = nb[k][1], Z = nb[k][2];
+          const bool outside = X < 0 || Y < 0 || Z < 0 || X >= nx || Y >= ny || Z >= nz;
+          if (outside && closed) continue;
           diag[i] += 1.0 + (k % 2 == 0 ? upwind : 0.0);
-          if (X < 0 || Y < 0 || Z < 0 || X >= nx || Y >= ny || Z >= nz) continue;
+          if (outside) continue;
           // The upstream neighbour (lower index along the flow) carries the advection.
           off.push_back({i, id(X, Y, Z), -1.0 - (k % 2 == 0 ? upwind : 0.0)});
         }
