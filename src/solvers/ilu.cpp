@@ -165,81 +165,134 @@ void iluset_at(int N, Vec1<const int> IRN, Vec1<const int> ICN, Vec1<const doubl
 
 // The kernels below run once or twice per iteration over every entry; they
 // work on plain pointers (0-based) for speed, with the 1-based tables
-// translated at their entry.
+// translated at their entry. Each does exactly the arithmetic of its
+// definition, in its order; what differs is only how values travel (a value
+// just computed is reused from a register instead of being read back from
+// memory) and that the streams are prefetched.
+
+namespace {
+// Entries ahead at which the streams of values and indices are prefetched.
+constexpr int kAhead = 192;
+}  // namespace
 
 void AXMULT(int N, const double* x, double* y, Vec1<const int> IRN, Vec1<const int> ICN,
             Vec1<const double> CO) {
   const int* ptr = ICN.p;  // ptr[j-1] = ICN(j)
-  const int* row = IRN.p;
-  const double* val = CO.p;
+  const int* row = IRN.p - 1;
+  const double* val = CO.p - 1;
   for (int i = 0; i < N; ++i) y[i] = 0.0;
+  double* y1 = y - 1;
   for (int j = 0; j < N; ++j) {
     const double xj = x[j];
-    for (int p = ptr[j] - 1; p < ptr[j + 1] - 1; ++p) y[row[p] - 1] = y[row[p] - 1] + val[p] * xj;
+    const int b = ptr[j], e = ptr[j + 1];
+    __builtin_prefetch(val + b + kAhead);
+    __builtin_prefetch(row + b + kAhead);
+    for (int p = b; p < e; ++p) y1[row[p]] = y1[row[p]] + val[p] * xj;
   }
 }
 
 void ATMULT(int N, const double* x, double* y, Vec1<const int> IRN, Vec1<const int> ICN,
             Vec1<const double> CO) {
   const int* ptr = ICN.p;
-  const int* row = IRN.p;
-  const double* val = CO.p;
+  const int* row = IRN.p - 1;
+  const double* val = CO.p - 1;
+  const double* x1 = x - 1;
   for (int j = 0; j < N; ++j) {
+    const int b = ptr[j], e = ptr[j + 1];
+    __builtin_prefetch(val + b + kAhead);
+    __builtin_prefetch(row + b + kAhead);
     double s = 0.0;
-    for (int p = ptr[j] - 1; p < ptr[j + 1] - 1; ++p) s = s + val[p] * x[row[p] - 1];
+    for (int p = b; p < e; ++p) s = s + val[p] * x1[row[p]];
     y[j] = s;
   }
 }
 
 namespace {
-// Each pointer addresses entry 1 of its table: table(k) is p[k-1].
+// Each pointer addresses entry 1 of its table minus one: table(k) is p[k].
 struct Factors {
   const int *lptr, *lcol, *urow, *uptr;
   const double *lval, *pivinv, *uval;
 };
 Factors factors(Vec1<const double> RWORK, Vec1<const int> IWORK) {
-  return {IWORK.p + (IWORK(1) - 1), IWORK.p + (IWORK(2) - 1), IWORK.p + (IWORK(3) - 1),
-          IWORK.p + (IWORK(4) - 1), RWORK.p + (IWORK(5) - 1), RWORK.p + (IWORK(6) - 1),
-          RWORK.p + (IWORK(7) - 1)};
+  return {IWORK.p + (IWORK(1) - 2), IWORK.p + (IWORK(2) - 2), IWORK.p + (IWORK(3) - 2),
+          IWORK.p + (IWORK(4) - 2), RWORK.p + (IWORK(5) - 2), RWORK.p + (IWORK(6) - 2),
+          RWORK.p + (IWORK(7) - 2)};
+}
+
+// x = b, then for i = 2..N: x(i) -= value(e) x(index(e)) over the entries e
+// of row i (a row-oriented triangle: L for ILUSOL, U^T for ILUSLT).
+void forward(int N, const double* b, double* x, const int* ptr, const int* idx, const double* val) {
+  double* x1 = x - 1;
+  const double* b1 = b - 1;
+  if (N >= 1) x1[1] = b1[1];
+  double prev = N >= 1 ? x1[1] : 0.0;  // x(i-1), the value most rows use last
+  for (int i = 2; i <= N; ++i) {
+    const int s0 = ptr[i], s1 = ptr[i + 1];
+    __builtin_prefetch(val + s0 + kAhead);
+    __builtin_prefetch(idx + s0 + kAhead);
+    double s = b1[i];
+    for (int e = s0; e < s1; ++e) {
+      const int k = idx[e];
+      s = s - val[e] * (k == i - 1 ? prev : x1[k]);
+    }
+    x1[i] = s;
+    prev = s;
+  }
+}
+
+// For j = N down to 2: x(index(f)) -= value(f) x(j) over the entries f of
+// column j (a column-oriented triangle: U for ILUSOL, L^T for ILUSLT).
+void backward(int N, double* x, const int* ptr, const int* idx, const double* val) {
+  double* x1 = x - 1;
+  int carry_row = 0;  // the last row updated, and its new value
+  double carry = 0.0;
+  for (int j = N; j >= 2; --j) {
+    const int f0 = ptr[j], f1 = ptr[j + 1];
+    __builtin_prefetch(val + f1 - kAhead);
+    __builtin_prefetch(idx + f1 - kAhead);
+    const double xj = carry_row == j ? carry : x1[j];
+    for (int f = f0; f < f1; ++f) {
+      const int r = idx[f];
+      const double v = x1[r] - val[f] * xj;
+      x1[r] = v;
+      carry_row = r;
+      carry = v;
+    }
+  }
+}
+
+void scale(int N, double* x, const double* pivinv1) {
+  for (int i = 0; i < N; ++i) x[i] = x[i] * pivinv1[i + 1];
 }
 }  // namespace
 
 void ILUSOL(int N, const double* b, double* x, Vec1<const double> RWORK, Vec1<const int> IWORK) {
   const Factors F = factors(RWORK, IWORK);
-  for (int i = 0; i < N; ++i) x[i] = b[i];
-  for (int i = 1; i < N; ++i) {  // row i+1 of L
-    double s = x[i];
-    for (int e = F.lptr[i] - 1; e < F.lptr[i + 1] - 1; ++e) s = s - F.lval[e] * x[F.lcol[e] - 1];
-    x[i] = s;
-  }
-  for (int i = 0; i < N; ++i) x[i] = x[i] * F.pivinv[i];
-  for (int j = N - 1; j >= 1; --j) {  // column j+1 of U
-    const double xj = x[j];
-    for (int f = F.uptr[j] - 1; f < F.uptr[j + 1] - 1; ++f)
-      x[F.urow[f] - 1] = x[F.urow[f] - 1] - F.uval[f] * xj;
-  }
+  forward(N, b, x, F.lptr, F.lcol, F.lval);
+  scale(N, x, F.pivinv);
+  backward(N, x, F.uptr, F.urow, F.uval);
 }
 
 void ILUSLT(int N, const double* b, double* x, Vec1<const double> RWORK, Vec1<const int> IWORK) {
   const Factors F = factors(RWORK, IWORK);
-  for (int i = 0; i < N; ++i) x[i] = b[i];
-  for (int i = 1; i < N; ++i) {  // column i+1 of U
-    double s = x[i];
-    for (int f = F.uptr[i] - 1; f < F.uptr[i + 1] - 1; ++f) s = s - F.uval[f] * x[F.urow[f] - 1];
-    x[i] = s;
-  }
-  for (int i = 0; i < N; ++i) x[i] = x[i] * F.pivinv[i];
-  for (int j = N - 1; j >= 1; --j) {  // row j+1 of L
-    const double xj = x[j];
-    for (int e = F.lptr[j] - 1; e < F.lptr[j + 1] - 1; ++e)
-      x[F.lcol[e] - 1] = x[F.lcol[e] - 1] - F.lval[e] * xj;
-  }
+  forward(N, b, x, F.uptr, F.urow, F.uval);
+  scale(N, x, F.pivinv);
+  backward(N, x, F.lptr, F.lcol, F.lval);
 }
 
+// Four interleaved partial sums, added pairwise at the end: the order is
+// fixed for every N, and the additions no longer wait on each other.
 double dot(int N, const double* a, const double* b) {
-  double s = 0.0;
-  for (int i = 0; i < N; ++i) s = s + a[i] * b[i];
-  return s;
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int i = 0;
+  for (; i + 4 <= N; i += 4) {
+    s0 = s0 + a[i] * b[i];
+    s1 = s1 + a[i + 1] * b[i + 1];
+    s2 = s2 + a[i + 2] * b[i + 2];
+    s3 = s3 + a[i + 3] * b[i + 3];
+  }
+  for (; i < N; ++i) s0 = s0 + a[i] * b[i];
+  return (s0 + s1) + (s2 + s3);
 }
 
 double norm2(int N, const double* a) { return std::sqrt(dot(N, a, a)); }

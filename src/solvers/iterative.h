@@ -102,7 +102,7 @@ void ATMULT(int N, const double* x, double* y, Vec1<const int> IRN, Vec1<const i
 void ILUSOL(int N, const double* b, double* x, Vec1<const double> RWORK, Vec1<const int> IWORK);
 void ILUSLT(int N, const double* b, double* x, Vec1<const double> RWORK, Vec1<const int> IWORK);
 
-// Plain sums in index order.
+// Sums of products in four interleaved partial sums, added pairwise.
 double dot(int N, const double* a, const double* b);
 double norm2(int N, const double* a);
 

@@ -86,7 +86,8 @@ void first_call(RunState& rs) {
 
   if (c == 6) {
     int KL = 0, KU = 0;
-    for (int64_t k = 1; k <= rs.sys.NZ; ++k) {
+    const int64_t nz = std::clamp<int64_t>(rs.sys.NZ, 0, triad_capacity(rs));
+    for (int64_t k = 1; k <= nz; ++k) {
       const int d = column(rs, k) - rs.sys.IRN(k);
       if (d > KU) KU = d;
       if (-d > KL) KL = -d;
@@ -289,6 +290,11 @@ void LINEQ(RunState& rs, int kind) {
   const int N = kind == 3 ? 2 * rs.n.NEL_a : rs.n.NEL_a;
   ++S.MA;
 
+  if (S.choice != 1 && (sys.NZ < 0 || sys.NZ > triad_capacity(rs))) {
+    rs.step.IFAIL = 0;
+    fail(rs, "TRIAD ARRAYS TOO SHORT");
+    return;
+  }
   if (S.choice >= 2 && S.choice <= 5) {
     // Every diagonal triad, not only the first N: the complex layout has its
     // diagonals among the others.
