@@ -217,13 +217,19 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
   double TOLER = tolerance, ERR = 0.0;
   int ITER = 0, IERR = 0;
   switch (S.choice) {
-    case 2: DSLUBC(a, TOLER, S.MAXIT, ITER, ERR, IERR); break;
+    case 2:
+      DSLUBC(a, TOLER, S.MAXIT, ITER, ERR, IERR);
+      break;
     case 4:
       if (S.GMRWRK.size() > 0) a.RWORK = vec1(S.GMRWRK);
       DSLUGM(a, S.KRYSIZ, TOLER, S.MAXIT, ITER, ERR, IERR);
       break;
-    case 5: DLUSTB(a, TOLER, S.MAXIT, ITER, ERR, IERR); break;
-    default: DSLUCS(a, TOLER, S.MAXIT, ITER, ERR, IERR); break;
+    case 5:
+      DLUSTB(a, TOLER, S.MAXIT, ITER, ERR, IERR);
+      break;
+    default:
+      DSLUCS(a, TOLER, S.MAXIT, ITER, ERR, IERR);
+      break;
   }
 
   for (int i = 1; i <= N; ++i) rs.prim.RES(i) = sys.WORKR1(i);
@@ -317,7 +323,8 @@ void LINEQ(RunState& rs, int kind) {
   const bool ext2 = rs.MESHX == "ext2";
   const double WNR = rs.par.WNR;
   for (int i = 1; i <= rs.n.NEL_a; ++i) {
-    if (MOP6 >= 5) rs.files.out.write(ext2 ? kIncrement8 : kIncrement5, rs.elem.ELEM(i), rs.prim.RES(i));
+    if (MOP6 >= 5)
+      rs.files.out.write(ext2 ? kIncrement8 : kIncrement5, rs.elem.ELEM(i), rs.prim.RES(i));
     double& dx = rs.prim.DX(1 + static_cast<int64_t>(i - 1) * rs.NPRIM);
     dx = dx + WNR * rs.prim.RES(i);
   }

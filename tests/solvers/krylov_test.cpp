@@ -356,13 +356,23 @@ TEST(Dslugm, RestartsWhenTheBasisIsFull) {
   // N = 1000 > 30: each cycle is 30 vectors; the closed box with a weak
   // diagonal (condition near 1e4) needs more than one of them.
   const System s = seven_point(10, 10, 10, 1e-3, 0.0, true);
+  RecordFile log;
+  log.open_text("LINEQ", "");
   SolverRun r(s);
+  r.log = &log;
   r.TOLER = 1e-12;
   r.MAXIT = 300;
   r.solve(Solver::GM);
   EXPECT_EQ(r.IERR, 0);
   EXPECT_GT(r.ITER, 30);
   EXPECT_LT(rel_diff(lapack_solve(s), r.soln.data()), 1e-9);
+  // The next cycle opens with the count of the last line of the one before,
+  // its estimate recomputed from the next residual.
+  const std::string text = log.contents();
+  const size_t first = text.find("\n   30 "), second = text.find("\n   30 ", first + 1);
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(second, std::string::npos);
+  EXPECT_EQ(text.find("\n   31 "), text.find("\n", second + 1));
 }
 
 // --- Log records ----------------------------------------------------------------

@@ -1,12 +1,13 @@
 // The driver: solver choice and settings, fill and compaction, the update of
 // DX, failures, the banded solver, and every record against its layout.
+#include "solvers/lineq.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "common/record.h"
-#include "solvers/lineq.h"
 #include "solvers/systems.h"
 
 namespace mirtal::test {
@@ -147,12 +148,30 @@ TEST(Lineq, LogRecordPerIterativeSolveWithTheRunningTotal) {
   r.load(z);
   LINEQ(r.rs, 1);
   const std::string log = r.log();
-  const std::string first = " at [  12,  3] DELT=0.100000E+04 IERR=0& ERR=0.000000E+00 IT=    1 ITC=       1\n";
-  const std::string second = " at [  12,  4] DELT=0.125000E+00 IERR=6& ERR=         NaN IT=    1 ITC=       2\n";
+  const std::string first =
+      " at [  12,  3] DELT=0.100000E+04 IERR=0& ERR=0.000000E+00 IT=    1 ITC=       1\n";
+  const std::string second =
+      " at [  12,  4] DELT=0.125000E+00 IERR=6& ERR=         NaN IT=    1 ITC=       2\n";
   EXPECT_NE(log.find(first), std::string::npos) << log;
   EXPECT_NE(log.find(second), std::string::npos) << log;
   EXPECT_LT(log.find(first), log.find(second));
   EXPECT_EQ(r.rs.step.IFAIL, 0);
+}
+
+TEST(Lineq, SolveEndingBeforeItsFirstIterationLogsZeros) {
+  // No active element: the solver refuses the empty system (code 3) without
+  // setting its count or estimate; the driver logs them as 0.
+  for (int mop21 : {2, 3, 4, 5}) {
+    Rig r(2, 20, mop21);
+    r.rs.n.NEL = 2;
+    r.rs.n.NEL_a = 0;
+    r.rs.sys.NZ = 0;
+    LINEQ(r.rs, 1);
+    EXPECT_EQ(r.log(),
+              " at [  12,  3] DELT=0.100000E+04 IERR=3& ERR=0.000000E+00 IT=    0 ITC=       0\n")
+        << mop21;
+    EXPECT_EQ(r.rs.step.IFAIL, 0);
+  }
 }
 
 TEST(Lineq, ChoicesOutsideOneToSixSelectTheDefaultForTheWholeRun) {
@@ -192,11 +211,26 @@ TEST(Lineq, NonFiniteSolutionIsAFailureAtTheIterationLimit) {
     EXPECT_EQ(r.rs.step.IFAIL, 1);
     EXPECT_EQ(r.rs.prim.DX(1), 7.0);
     const std::string it = nel == 499 ? "IT=  101 ITC=     101" : "IT=  201 ITC=     201";
-    EXPECT_NE(r.log().find("IERR=2& ERR=         NaN " + it + "\n"
+    EXPECT_NE(r.log().find("IERR=2& ERR=         NaN " + it +
+                           "\n"
                            " at [  12,  3] LINEQ FAILS, IFAIL = 1: SOLUTION IS NOT FINITE\n"),
               std::string::npos)
         << r.log();
   }
+}
+
+TEST(Lineq, IterationLimitStillUpdatesTheIncrements) {
+  // GMRES keeps a tolerance of 1e-300 (no floor): four cycles of 30 pass
+  // the limit of 100 iterations, which is code 2 with a usable iterate.
+  const System s = seven_point(4, 4, 4, 0.5, 1.0);
+  Rig r(s.n, 10 * s.n, 4);
+  r.rs.n.NEL = r.rs.n.NEL_a = s.n;
+  r.rs.trc.CRLAPL = 1e-300;
+  r.load(s);
+  LINEQ(r.rs, 2);
+  EXPECT_EQ(r.rs.step.IFAIL, 0);
+  EXPECT_NE(r.log().find(" IERR=2& ERR="), std::string::npos) << r.log();
+  EXPECT_LT(rel_diff(lapack_solve(s), increments(r).data()), 1e-12);
 }
 
 TEST(Lineq, WorkSpaceShortageIsAFailureNotAZeroIncrement) {
@@ -240,11 +274,12 @@ TEST(Lineq, ZeroDiagonalsAreFilledAndZeroOffDiagonalsDropped) {
     LINEQ(r.rs, 1);
     const std::string out = r.out();
     const std::string kept =
-        mop21 == 3 ? "\n Number of non-zero matrix elements is NNZ =     5\n\n"
-                     "     1    1  0.100000E-24     2    2  0.100000E-24     3    3  0.200000E+01"
-                     "     1    2  0.100000E+01     2    1  0.100000E+01\n"
-                   : "\n Number of non-zero matrix elements is NNZ =     3\n\n"
-                     "     3    3  0.200000E+01     1    2  0.100000E+01     2    1  0.100000E+01\n";
+        mop21 == 3
+            ? "\n Number of non-zero matrix elements is NNZ =     5\n\n"
+              "     1    1  0.100000E-24     2    2  0.100000E-24     3    3  0.200000E+01"
+              "     1    2  0.100000E+01     2    1  0.100000E+01\n"
+            : "\n Number of non-zero matrix elements is NNZ =     3\n\n"
+              "     3    3  0.200000E+01     1    2  0.100000E+01     2    1  0.100000E+01\n";
     EXPECT_NE(out.find(kept), std::string::npos) << "MOP(21) = " << mop21 << "\n" << out;
   }
 }
@@ -336,8 +371,9 @@ TEST(Lineq, EightCharacterNamesAndTheComplexHeader) {
   r.load(s);
   LINEQ(r.rs, 3);
   const std::string out = r.out();
-  EXPECT_NE(out.find(" !!!!! L I N E Q !!!!!     !!!!!     !!!!!     MA =   1   N =   1   NZ =     4\n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(" !!!!! L I N E Q !!!!!     !!!!!     !!!!!     MA =   1   N =   1   NZ =     4\n"),
+      std::string::npos)
       << out;
   EXPECT_NE(out.find("       AT ELEMENT *ABCDEFGH*    0.500000E+00\n"), std::string::npos) << out;
 }
@@ -395,13 +431,16 @@ TEST(Luband, LaterEntryOutsideTheBandStopsTheRun) {
   const std::string out = r.out();
   std::string errors;
   for (int i = 0; i < 20; ++i) errors += "ERROR-";
-  EXPECT_NE(out.find("\n\n" + errors + "\n\n" + std::string(32, ' ') +
-                     "       S I M U L A T I O N   A B O R T E D\n" + std::string(32, ' ') +
-                     "MATRIX ENTRY OUTSIDE THE BAND MEASURED AT THE FIRST SOLVE\n" +
-                     std::string(32, ' ') + "        PLEASE CORRECT AND TRY AGAIN\n\n" +
-                     std::string(19, ' ') + "THE ENTRY IN ROW       5 AND COLUMN       1 OF THE SYSTEM OF ORDER       6\n" +
-                     std::string(19, ' ') + "LIES OUTSIDE THE    1 SUB-DIAGONALS AND    1 SUPER-DIAGONALS\n\n" + errors + "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("\n\n" + errors + "\n\n" + std::string(32, ' ') +
+               "       S I M U L A T I O N   A B O R T E D\n" + std::string(32, ' ') +
+               "MATRIX ENTRY OUTSIDE THE BAND MEASURED AT THE FIRST SOLVE\n" +
+               std::string(32, ' ') + "        PLEASE CORRECT AND TRY AGAIN\n\n" +
+               std::string(19, ' ') +
+               "THE ENTRY IN ROW       5 AND COLUMN       1 OF THE SYSTEM OF ORDER       6\n" +
+               std::string(19, ' ') +
+               "LIES OUTSIDE THE    1 SUB-DIAGONALS AND    1 SUPER-DIAGONALS\n\n" + errors + "\n"),
+      std::string::npos)
       << out;
 }
 
@@ -420,14 +459,15 @@ TEST(Luband, DeclaredStorageExactlyTheBandIsEnoughAndOneLessStops) {
   EXPECT_THROW(LINEQ(r.rs, 1), RunStop);
   std::string errors;
   for (int i = 0; i < 20; ++i) errors += "ERROR-";
-  EXPECT_EQ(r.out(), "\n\n" + errors + "\n\n" + std::string(32, ' ') +
-                         "       S I M U L A T I O N   A B O R T E D\n" + std::string(39, ' ') +
-                         "DECLARED BANDWIDTH SMALLER THAN NEEDED\n" + std::string(32, ' ') +
-                         "        PLEASE CORRECT AND TRY AGAIN\n\n" + std::string(19, ' ') +
-                         "THE NUMBER OF NEEDED DIAGONALS IS   4 WHILE THE AVAILABLE NUMBER IS    3\n\n" +
-                         std::string(26, ' ') +
-                         "THE PARAMETER nrwork MUST BE INCREASED TO AT LEAST         20\n\n" + errors +
-                         "\n");
+  EXPECT_EQ(r.out(),
+            "\n\n" + errors + "\n\n" + std::string(32, ' ') +
+                "       S I M U L A T I O N   A B O R T E D\n" + std::string(39, ' ') +
+                "DECLARED BANDWIDTH SMALLER THAN NEEDED\n" + std::string(32, ' ') +
+                "        PLEASE CORRECT AND TRY AGAIN\n\n" + std::string(19, ' ') +
+                "THE NUMBER OF NEEDED DIAGONALS IS   4 WHILE THE AVAILABLE NUMBER IS    3\n\n" +
+                std::string(26, ' ') +
+                "THE PARAMETER nrwork MUST BE INCREASED TO AT LEAST         20\n\n" + errors +
+                "\n");
 }
 
 TEST(Luband, DiagonalSystemHasBandOneAndTheLastDuplicateWins) {
@@ -459,7 +499,8 @@ TEST(Luband, ZeroPivotStopsWithItsRowAndTheTimings) {
   for (int i = 0; i < 20; ++i) errors += "ERROR-";
   const std::string out = r.out();
   EXPECT_NE(out.find(" LU DECOMPOSITION TIME =   2.5000E-01  SECONDS   **********  INFO =   2\n"
-                     "\n\n" + errors + "\n\n" + std::string(32, ' ') +
+                     "\n\n" +
+                     errors + "\n\n" + std::string(32, ' ') +
                      "       S I M U L A T I O N   A B O R T E D\n" + std::string(23, ' ') +
                      "THE UPPER TRIANGULAR MATRIX ELEMENT U(I,I) IS EXACTLY ZERO AT I =     2\n" +
                      std::string(37, ' ') + "THE FACTORIZATION IS COMPLETED BUT DIVISION\n" +
@@ -467,10 +508,11 @@ TEST(Luband, ZeroPivotStopsWithItsRowAndTheTimings) {
                      errors + "\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(r.rs.files.VERS.contents().find(
-                "      LUBAND   1.0      12 January   1997      Direct banded matrix solver using LU "
-                "decomposition\n"),
-            std::string::npos);
+  EXPECT_NE(
+      r.rs.files.VERS.contents().find(
+          "      LUBAND   1.0      12 January   1997      Direct banded matrix solver using LU "
+          "decomposition\n"),
+      std::string::npos);
 }
 
 }  // namespace
