@@ -26,7 +26,7 @@ namespace mirtal::rfile_test {
 struct Dims {
   long long MNEL = 10, MNCON = 20, MNOGN = 4, MGTAB = 12, NROKMX = 4, NTRCMX = 2;
   int No_CEN = 5;
-  std::string ACTOPT;
+  std::string ACTOPT = "";
 };
 
 // A record with each text placed from its (1-based) column; blanks between.
