@@ -4,11 +4,12 @@
 // Each connection evaluates its mass flux three times: at the iterate, with
 // the first element's primary variable incremented, and with the second
 // element's incremented; the differences over XINC are the derivatives.
+#include "flow/multi.h"
+
 #include <cmath>
 #include <limits>
 
 #include "common/run_state.h"
-#include "flow/multi.h"
 #include "flow/qu.h"
 #include "flow/wrisav.h"
 
@@ -51,18 +52,28 @@ const Format kResidualHeader(
 // and with the second element's primary variable incremented.
 constexpr int kNFLXEV = 3;
 
-// The slots of one parameter set that the flux reads.
+// The slots of one parameter set that the flux reads, in place in SECPAR.
 struct Set {
-  double S, kr, mu, rho, h, p, Xw;
+  const double* v;
+  double S() const { return v[0]; }
+  double kr() const { return v[1]; }
+  double mu() const { return v[2]; }
+  double rho() const { return v[3]; }
+  double h() const { return v[4]; }
+  double p() const { return v[5]; }
+  double Xw() const { return v[6]; }
 };
 
 struct Sets {
   const Array1<double>& sec;
   int64_t stride, nspar;
-  int64_t offset(int el, int set) const { return int64_t(el - 1) * stride + int64_t(set - 1) * nspar; }
+  int64_t offset(int el, int set) const {
+    return int64_t(el - 1) * stride + int64_t(set - 1) * nspar;
+  }
   Set load(int el, int set) const {
     const int64_t b = offset(el, set);
-    return {sec(b + 1), sec(b + 2), sec(b + 3), sec(b + 4), sec(b + 5), sec(b + 6), sec(b + 7)};
+    (void)sec(b + 7);  // the whole set lies in the table
+    return {&sec(b + 1)};
   }
 };
 
@@ -72,12 +83,14 @@ double modifier(double pm) {
   return a > 1e-15 ? a : a * 1e30;
 }
 
-void append_triad(RunState& rs, int row, int col, double value) {
+inline void append_triad(RunState& rs, int row, int col, double value) {
   SparseSystem& s = rs.sys;
   const int64_t k = ++s.NZ;
   s.IRN(k) = row;
-  if (rs.IPATRN == 0) s.ICN(k) = col;
-  else s.IWORK(k) = col;
+  if (rs.IPATRN == 0)
+    s.ICN(k) = col;
+  else
+    s.IWORK(k) = col;
   s.CO(k) = value;
 }
 
@@ -138,10 +151,10 @@ void connection_terms(RunState& rs) {
     const double kh = den != 0.0 ? k1b * k2b / den : 0.0;
     const bool pressure_driven = R.DROK(r1) > 0.0 && R.DROK(r2) > 0.0;
     // The unperturbed potential gradient decides every upstream choice.
-    double wr0 = u1.rho != 0.0 ? 0.5 : 0.0;
-    if (u2.rho == 0.0) wr0 = 1.0;
-    const double rhog0 = wr0 * u1.rho + (1.0 - wr0) * u2.rho;
-    const double DP0 = pressure_driven ? (u2.p - u1.p) / D - g * rhog0 : -g * rhog0;
+    double wr0 = u1.rho() != 0.0 ? 0.5 : 0.0;
+    if (u2.rho() == 0.0) wr0 = 1.0;
+    const double rhog0 = wr0 * u1.rho() + (1.0 - wr0) * u2.rho();
+    const double DP0 = pressure_driven ? (u2.p() - u1.p()) / D - g * rhog0 : -g * rhog0;
 
     double F[4] = {0.0, 0.0, 0.0, 0.0};
     double phiS1 = 0.0;  // pore-volume weight of evaluation 1; 0 when it carried no flux
@@ -156,23 +169,23 @@ void connection_terms(RunState& rs) {
         C.VEL(i) = 0.0;
         C.FLUXD(i) = 0.0;
       }
-      double kr1 = s1.kr, kr2 = s2.kr;
+      double kr1 = s1.kr(), kr2 = s2.kr();
       if ((kr1 == 0.0 && kr2 == 0.0) || k1 == 0.0 || k2 == 0.0) {
         if (m == 1) C.FLO(i) = 0.0;
         continue;
       }
-      double wr = s1.rho != 0.0 ? 0.5 : 0.0;
-      if (s2.rho == 0.0) wr = 1.0;
-      const double rhog = wr * s1.rho + (1.0 - wr) * s2.rho;
-      const double DP = pressure_driven ? (s2.p - s1.p) / D - g * rhog : -g * rhog;
+      double wr = s1.rho() != 0.0 ? 0.5 : 0.0;
+      if (s2.rho() == 0.0) wr = 1.0;
+      const double rhog = wr * s1.rho() + (1.0 - wr) * s2.rho();
+      const double DP = pressure_driven ? (s2.p() - s1.p()) / D - g * rhog : -g * rhog;
       // Nothing flows out of an upstream element that holds no water.
-      if ((DP0 > 0.0 && s2.S == 0.0) || (DP0 < 0.0 && s1.S == 0.0)) {
+      if ((DP0 > 0.0 && s2.S() == 0.0) || (DP0 < 0.0 && s1.S() == 0.0)) {
         if (m == 1) C.FLO(i) = 0.0;
         continue;
       }
       double wu = flag == 1 ? wr : (DP0 > 0.0 ? 1.0 - WUP : WUP);
-      if (s1.rho == 0.0) wu = 0.0;
-      if (s2.rho == 0.0) wu = 1.0;
+      if (s1.rho() == 0.0) wu = 0.0;
+      if (s2.rho() == 0.0) wu = 1.0;
       if (DEL1 == 0.0 && kr1 == 0.0) kr1 = kr2;
       if (DEL2 == 0.0 && kr2 == 0.0) kr2 = kr1;
 
@@ -180,7 +193,7 @@ void connection_terms(RunState& rs) {
       double f = 1.0;
       switch (isot) {
         case -1:
-          f = up2 ? s2.S : s1.S;
+          f = up2 ? s2.S() : s1.S();
           break;
         case -2:
           if (k1 > k2) {
@@ -192,27 +205,36 @@ void connection_terms(RunState& rs) {
           }
           break;
         case -3:
-          if (E.PM(e1) > 0.0) C3 = R.RP(7, r1);
-          else if (E.PM(e2) > 0.0) C3 = R.RP(7, r2);
+          if (E.PM(e1) > 0.0)
+            C3 = R.RP(7, r1);
+          else if (E.PM(e2) > 0.0)
+            C3 = R.RP(7, r2);
           f = (up2 ? kr2 : kr1) * C3;
           break;
         case -4:
           f = up2 ? kr2 : kr1;
           break;
         case -7:
-          if (E.PM(e1) > 0.0) f = R.PER(3, r1) * 9.8066e6 * kr1 / s1.mu / 0.0098;
-          else if (E.PM(e2) > 0.0) f = R.PER(3, r2) * 9.8066e6 * kr2 / s2.mu / 0.0098;
+          if (E.PM(e1) > 0.0)
+            f = R.PER(3, r1) * 9.8066e6 * kr1 / s1.mu() / 0.0098;
+          else if (E.PM(e2) > 0.0)
+            f = R.PER(3, r2) * 9.8066e6 * kr2 / s2.mu() / 0.0098;
           break;
         case -8: {
-          const double s = up2 ? s2.S : s1.S;
-          if (E.PM(e1) > 1.0) f = R.PER(3, r1) * 9.8066e6 * kr1 / s1.mu * s / 0.0098;
-          else if (E.PM(e2) > 0.0) f = R.PER(3, r2) * 9.8066e6 * kr2 / s2.mu * s / 0.0098;
-          else f = s;
+          const double s = up2 ? s2.S() : s1.S();
+          if (E.PM(e1) > 1.0)
+            f = R.PER(3, r1) * 9.8066e6 * kr1 / s1.mu() * s / 0.0098;
+          else if (E.PM(e2) > 0.0)
+            f = R.PER(3, r2) * 9.8066e6 * kr2 / s2.mu() * s / 0.0098;
+          else
+            f = s;
           break;
         }
         case -9:
-          if (E.PM(e1) > 0.0) f = R.RP(6, r1);
-          else if (E.PM(e2) > 0.0) f = R.RP(6, r2);
+          if (E.PM(e1) > 0.0)
+            f = R.RP(6, r1);
+          else if (E.PM(e2) > 0.0)
+            f = R.RP(6, r2);
           break;
         case -10: {
           // Effective saturation of the upstream element; below its residual
@@ -221,10 +243,10 @@ void connection_terms(RunState& rs) {
           double S = 0.0;
           if (DP0 >= 0.0 && DEL1 >= DEL2) {
             re = r2;
-            S = s2.S;
+            S = s2.S();
           } else if (DP0 < 0.0 && DEL2 >= DEL1) {
             re = r1;
-            S = s1.S;
+            S = s1.S();
           }
           if (re != 0) {
             const double Sr = R.RP(2, re);
@@ -243,31 +265,32 @@ void connection_terms(RunState& rs) {
       if (DEL2 == 0.0) k = k1;
       double lam = 0.0;
       if (mop11 == 4) {
-        const double l1 = k1 * kr1 / s1.mu, l2 = k2 * kr2 / s2.mu;
+        const double l1 = k1 * kr1 / s1.mu(), l2 = k2 * kr2 / s2.mu();
         const double dl = w1 * l1 + w2 * l2;
         lam = dl != 0.0 ? l1 * l2 / dl : 0.0;
       } else {
-        lam = (wu * kr1 / s1.mu + (1.0 - wu) * kr2 / s2.mu) * k;
+        lam = (wu * kr1 / s1.mu() + (1.0 - wu) * kr2 / s2.mu()) * k;
       }
       if (m == 1) {
-        phiS1 = E.POROSITY(e1) * s1.S * wu + E.POROSITY(e2) * s2.S * (1.0 - wu);
+        phiS1 = E.POROSITY(e1) * s1.S() * wu + E.POROSITY(e2) * s2.S() * (1.0 - wu);
         if (phiS1 != 0.0) {
           C.VEL(i) = DP * lam / phiS1;
           C.FLUXD(i) = DP * lam;
         }
       }
-      const double rhoF =
-          mop18 == 0 || s1.S == 0.0 || s2.S == 0.0 ? wu * s1.rho + (1.0 - wu) * s2.rho : rhog;
+      const double rhoF = mop18 == 0 || s1.S() == 0.0 || s2.S() == 0.0
+                              ? wu * s1.rho() + (1.0 - wu) * s2.rho()
+                              : rhog;
       C.AREA(i) = f * A0;
       C.UPWT(i) = wu;
       const double q = phiS1 != 0.0 ? DP * lam * f * A0 * rhoF : 0.0;
-      F[m] = q * (wu * s1.Xw + (1.0 - wu) * s2.Xw);
+      F[m] = q * (wu * s1.Xw() + (1.0 - wu) * s2.Xw());
       if (m == 1) C.FLO(i) = q;
       if ((mop3 >= 7 && m == 1) || mop3 >= 9) {
         out.write(kFluxPermeabilities, 1, sets.offset(e1, m == 2 ? 2 : 1),
                   sets.offset(e2, m == 3 ? 2 : 1), k1, k2, k);
-        out.write(kFluxElement1, s1.S, s1.kr, s1.mu, s1.rho, s1.h, s1.p);
-        out.write(kFluxElement2, s2.S, s2.kr, s2.mu, s2.rho, s2.h, s2.p);
+        out.write(kFluxElement1, s1.S(), s1.kr(), s1.mu(), s1.rho(), s1.h(), s1.p());
+        out.write(kFluxElement2, s2.S(), s2.kr(), s2.mu(), s2.rho(), s2.h(), s2.p());
         out.write(kFluxMobility, lam, rhoF, DP, q);
         out.write(kFluxTerms, F[m], 0.0);
       }
@@ -315,8 +338,10 @@ void MULTI(RunState& rs, int mode) {
     // No storage: the accumulation of both parameter sets is 0.
     P.RES(e) = 0.0;
     if (mop3 >= 3) out.write(element_line, rs.elem.ELEM(e), 0.0);
-    if (st.ITER == 1) P.ACCOLD(e) = 0.0;
-    else P.RES(e) = P.RES(e) + 0.0 - P.ACCOLD(e);
+    if (st.ITER == 1)
+      P.ACCOLD(e) = 0.0;
+    else
+      P.RES(e) = P.RES(e) + 0.0 - P.ACCOLD(e);
     append_triad(rs, e, e, 1.0);
   }
 

@@ -3,16 +3,18 @@
 // pressure (optionally over several layers), and production at a volumetric
 // rate. Production flows only while the element can deliver; its derivative
 // with respect to the element's primary variable goes to the diagonal.
+#include "flow/qu.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "common/run_state.h"
-#include "flow/qu.h"
 
 namespace mirtal {
 namespace {
 
-const Format kVersion("(6X,'QU       1.0      22 JANUARY   1990',6X,'ASSEMBLE ALL SOURCE AND SINK TERMS')");
+const Format kVersion(
+    "(6X,'QU       1.0      22 JANUARY   1990',6X,'ASSEMBLE ALL SOURCE AND SINK TERMS')");
 const Format kHeader(
     "(/,' QQQQQQQQQQ SUBROUTINE QU QQQQQQQQQQQQQQQQQQQQ','  --- [KCYC,ITER] = [',I4,',',I3,']')");
 const Format kExceeded(
@@ -21,7 +23,8 @@ const Format kExceeded(
 const Format kSetRecord(
     "(' M=',I2,' NP=',I1,' K=',E12.6,' VIS=',E12.6,' D=',E12.6,' FF=',E12.6,' VOLR=',E12.6,' "
     "FFS=',E12.6,' DELP=',E12.6)");
-const Format kWellRecord("('    AMG = ',E12.6,'   AMW = ',E12.6,'  AMO = ',E12.6,'  PWBN = ',E12.6)");
+const Format kWellRecord(
+    "('    AMG = ',E12.6,'   AMW = ',E12.6,'  AMO = ',E12.6,'  PWBN = ',E12.6)");
 const Format kSourceRecord8(
     "(' ELEMENT ',A8,'   SOURCE ',A5,'   ---   FLOW RATE = ',E12.6,'   SPECIFIC ENTHALPY = ',"
     "E12.6,/,' FNP1 = ',E12.6,'   FNP2 = ',E12.6,'   FNP3 = ',E12.6,'   FNP4 = ',E12.6)");
@@ -83,17 +86,18 @@ void production(Call& c, int i, int el, int ig, int L, double cfac) {
   double G[3] = {0.0, 0.0, 0.0};
   double rate = 0.0;
   for (int m = 1; m <= 2; ++m) {  // the iterate, then the incremented first variable
-    const double S = c.sp(el, m, 1), kr = c.sp(el, m, 2), mu = c.sp(el, m, 3),
-                 rho = c.sp(el, m, 4), h = c.sp(el, m, 5), p = c.sp(el, m, 6),
-                 Xw = c.sp(el, m, 7);
+    const double S = c.sp(el, m, 1), kr = c.sp(el, m, 2), mu = c.sp(el, m, 3), rho = c.sp(el, m, 4),
+                 h = c.sp(el, m, 5), p = c.sp(el, m, 6), Xw = c.sp(el, m, 7);
     G[m] = 0.0;
     if (ig == 3) {
       g.GRATE(i) = 0.0;
       if (m == 1 && rs.step.ITER == 1 && L > 1) layered_profile(c, i, L);
     }
     double w = 0.0;
-    if (mop9 == 0) w = mu != 0.0 ? kr * rho / mu : 0.0;
-    else if (mop9 == 1) w = S * rho;
+    if (mop9 == 0)
+      w = mu != 0.0 ? kr * rho / mu : 0.0;
+    else if (mop9 == 1)
+      w = S * rho;
     if (ig != 3) g.FF(i) = w;
     if (ig == 3) {
       // Drawdown: the liquid pressure of the set against the well-bore pressure.
@@ -105,8 +109,7 @@ void production(Call& c, int i, int el, int ig, int L, double cfac) {
       w = q;
     }
     const double VR = rho != 0.0 ? w / rho : 0.0;
-    if (rs.par.MOP(4) >= 5)
-      rs.files.out.write(kSetRecord, m, 1, kr, mu, rho, w, VR, w, c.last_dp);
+    if (rs.par.MOP(4) >= 5) rs.files.out.write(kSetRecord, m, 1, kr, mu, rho, w, VR, w, c.last_dp);
     if (ig == 4 && VR != 0.0) g.GRATE(i) = w * g.GWORK1(i) / VR;
     rate = g.GRATE(i);
     if (w != 0.0) {

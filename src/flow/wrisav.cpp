@@ -55,8 +55,8 @@ void write_save(RunState& rs) {
     }
   }
   incon_file::write_restart_marker(f);
-  incon_file::write_restart(f, {rs.step.KCYC, rs.step.ITERC, rs.n.NM, rs.par.TSTART,
-                                rs.step.SUMTIM});
+  incon_file::write_restart(f,
+                            {rs.step.KCYC, rs.step.ITERC, rs.n.NM, rs.par.TSTART, rs.step.SUMTIM});
   f.end_file();
 }
 

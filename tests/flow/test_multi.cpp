@@ -90,13 +90,17 @@ const std::vector<Case>& cases() {
        [](const Slots& a, const Slots& b) { return from_second(a, b, kk2); }},
       {"upstream, WUP = 0.75", [](TwoElements& t) { t.rs.par.WUP = 0.75; },
        [](const Slots& a, const Slots& b) -> std::optional<Terms> {
-         return Terms{grad(a, b), (0.25 * a.kr / a.mu + 0.75 * b.kr / b.mu) * kk2, 1.0,
-                      0.25 * a.rho + 0.75 * b.rho, 0.3 * a.S * 0.25 + 0.2 * b.S * 0.75, 0.25};
+         return Terms{grad(a, b),
+                      (0.25 * a.kr / a.mu + 0.75 * b.kr / b.mu) * kk2,
+                      1.0,
+                      0.25 * a.rho + 0.75 * b.rho,
+                      0.3 * a.S * 0.25 + 0.2 * b.S * 0.75,
+                      0.25};
        }},
       {"gravity turns the flow: first element upstream", [](TwoElements& t) { t.gravity(); },
        [](const Slots& a, const Slots& b) -> std::optional<Terms> {
-         return Terms{grad(a, b) - kg * half_rho(a, b), a.kr / a.mu * kk1, 1.0, a.rho, 0.3 * a.S,
-                      1.0};
+         return Terms{
+             grad(a, b) - kg * half_rho(a, b), a.kr / a.mu * kk1, 1.0, a.rho, 0.3 * a.S, 1.0};
        }},
       {"DROK <= 0: gravity only",
        [](TwoElements& t) {
@@ -150,7 +154,8 @@ const std::vector<Case>& cases() {
        [](const Slots& a, const Slots& b) { return from_second(a, b, kk2); }},
       {"ISOT -1: upstream saturation", [](TwoElements& t) { t.rs.conn.ISOT(1) = -1; },
        [](const Slots& a, const Slots& b) { return from_second(a, b, kk2, b.S); }},
-      {"ISOT -2: z, the larger permeability reduced", [](TwoElements& t) { t.rs.conn.ISOT(1) = -2; },
+      {"ISOT -2: z, the larger permeability reduced",
+       [](TwoElements& t) { t.rs.conn.ISOT(1) = -2; },
        [](const Slots& a, const Slots& b) {
          // k1 = 3e-12 < k2 = 6e-12: k2 := k1*kr1/(kr2 + 1e-6), upstream.
          return from_second(a, b, 3e-12 * a.kr / (b.kr + 1e-6));
@@ -163,8 +168,8 @@ const std::vector<Case>& cases() {
        },
        [](const Slots& a, const Slots& b) -> std::optional<Terms> {
          const double k1 = 1e-13 * b.kr / (a.kr + 1e-6);
-         return Terms{grad(a, b) - kg * half_rho(a, b), a.kr / a.mu * k1, 1.0, a.rho, 0.3 * a.S,
-                      1.0};
+         return Terms{
+             grad(a, b) - kg * half_rho(a, b), a.kr / a.mu * k1, 1.0, a.rho, 0.3 * a.S, 1.0};
        }},
       {"ISOT -3: upstream kr times RP(7) of the first rock",
        [](TwoElements& t) { t.rs.conn.ISOT(1) = -3; },
@@ -204,8 +209,7 @@ const std::vector<Case>& cases() {
        [](const Slots& a, const Slots& b) {
          return from_second(a, b, kk2, 3e-12 * 9.8066e6 * a.kr / a.mu * b.S / 0.0098);
        }},
-      {"ISOT -8 with PM(1) = 1 falls to the second",
-       [](TwoElements& t) { t.rs.conn.ISOT(1) = -8; },
+      {"ISOT -8 with PM(1) = 1 falls to the second", [](TwoElements& t) { t.rs.conn.ISOT(1) = -8; },
        [](const Slots& a, const Slots& b) {
          return from_second(a, b, kk2, 6e-12 * 9.8066e6 * b.kr / b.mu * b.S / 0.0098);
        }},
@@ -246,8 +250,8 @@ const std::vector<Case>& cases() {
        },
        [](const Slots& a, const Slots& b) -> std::optional<Terms> {
          const double f = std::pow((a.S - 0.2) / 0.8, 2.0);
-         return Terms{grad(a, b) - kg * half_rho(a, b), a.kr / a.mu * kk1, f, a.rho, 0.3 * a.S,
-                      1.0};
+         return Terms{
+             grad(a, b) - kg * half_rho(a, b), a.kr / a.mu * kk1, f, a.rho, 0.3 * a.S, 1.0};
        }},
       {"ISOT -10 otherwise 1", [](TwoElements& t) { t.rs.conn.ISOT(1) = -10; },
        [](const Slots& a, const Slots& b) { return from_second(a, b, kk2, 1.0); }},
@@ -265,8 +269,12 @@ const std::vector<Case>& cases() {
        }},
       {"MOP(11) = 1: upstream k, half weights", [](TwoElements& t) { t.rs.par.MOP(11) = 1; },
        [](const Slots& a, const Slots& b) -> std::optional<Terms> {
-         return Terms{grad(a, b), (0.5 * a.kr / a.mu + 0.5 * b.kr / b.mu) * kk2, 1.0,
-                      half_rho(a, b), 0.3 * a.S * 0.5 + 0.2 * b.S * 0.5, 0.5};
+         return Terms{grad(a, b),
+                      (0.5 * a.kr / a.mu + 0.5 * b.kr / b.mu) * kk2,
+                      1.0,
+                      half_rho(a, b),
+                      0.3 * a.S * 0.5 + 0.2 * b.S * 0.5,
+                      0.5};
        }},
   };
   return v;
@@ -290,8 +298,12 @@ std::vector<Case> mop11_cases() {
       c.terms = [](const Slots& a, const Slots& b) { return from_second(a, b, kHarmonic); };
     } else {
       c.terms = [](const Slots& a, const Slots& b) -> std::optional<Terms> {
-        return Terms{grad(a, b), (0.5 * a.kr / a.mu + 0.5 * b.kr / b.mu) * kHarmonic, 1.0,
-                     half_rho(a, b), 0.3 * a.S * 0.5 + 0.2 * b.S * 0.5, 0.5};
+        return Terms{grad(a, b),
+                     (0.5 * a.kr / a.mu + 0.5 * b.kr / b.mu) * kHarmonic,
+                     1.0,
+                     half_rho(a, b),
+                     0.3 * a.S * 0.5 + 0.2 * b.S * 0.5,
+                     0.5};
       };
     }
     v.push_back(c);
@@ -312,20 +324,20 @@ std::vector<Case> modifier_and_dry_cases() {
                  const double k1 = kk1 * 0.5, k2 = kk2 * 3.0;
                  return from_second(a, b, k1 * k2 / (0.75 * k1 + 0.25 * k2));
                }});
-  v.push_back({"a modifier of 1e-16 multiplies by 1e14",
-               [](TwoElements& t) {
-                 t.rs.flow.props.IPMOD = 2;
-                 t.rs.elem.PM(2) = 1e-16;
-               },
-               [](const Slots& a, const Slots& b) { return from_second(a, b, kk2 * (1e-16 * 1e30)); }});
+  v.push_back(
+      {"a modifier of 1e-16 multiplies by 1e14",
+       [](TwoElements& t) {
+         t.rs.flow.props.IPMOD = 2;
+         t.rs.elem.PM(2) = 1e-16;
+       },
+       [](const Slots& a, const Slots& b) { return from_second(a, b, kk2 * (1e-16 * 1e30)); }});
   v.push_back({"a modifier of 0 blocks the connection",
                [](TwoElements& t) {
                  t.rs.flow.props.IPMOD = 3;
                  t.rs.elem.PM(1) = 0.0;
                },
                [](const Slots&, const Slots&) { return std::optional<Terms>{}; }});
-  v.push_back({"modifiers are ignored without IPMOD",
-               [](TwoElements& t) { t.rs.elem.PM(1) = 0.0; },
+  v.push_back({"modifiers are ignored without IPMOD", [](TwoElements& t) { t.rs.elem.PM(1) = 0.0; },
                [](const Slots& a, const Slots& b) { return from_second(a, b, kk2); }});
   v.push_back({"dry upstream element: no flow",
                [](TwoElements& t) {
@@ -338,7 +350,8 @@ std::vector<Case> modifier_and_dry_cases() {
                [](const Slots&, const Slots&) { return std::optional<Terms>{}; }});
   v.push_back({"flow into a dry element",
                [](TwoElements& t) {
-                 for (int s = 1; s <= 2; ++s) t.set(1, s, {0.0, 0.0, 1.0e-3, 1000.0, 0.0, 8.0e4 + s});
+                 for (int s = 1; s <= 2; ++s)
+                   t.set(1, s, {0.0, 0.0, 1.0e-3, 1000.0, 0.0, 8.0e4 + s});
                },
                [](const Slots& a, const Slots& b) { return from_second(a, b, kk2); }});
   v.push_back({"no mobility on either side",
@@ -363,8 +376,12 @@ std::vector<Case> modifier_and_dry_cases() {
                  }
                },
                [](const Slots& a, const Slots& b) -> std::optional<Terms> {
-                 return Terms{(b.p - a.p) / 3.0, (0.5 * b.kr / a.mu + 0.5 * b.kr / b.mu) * kk2, 1.0,
-                              half_rho(a, b), 0.3 * a.S * 0.5 + 0.2 * b.S * 0.5, 0.5};
+                 return Terms{(b.p - a.p) / 3.0,
+                              (0.5 * b.kr / a.mu + 0.5 * b.kr / b.mu) * kk2,
+                              1.0,
+                              half_rho(a, b),
+                              0.3 * a.S * 0.5 + 0.2 * b.S * 0.5,
+                              0.5};
                }});
   v.push_back({"DEL2 = 0: the first permeability",
                [](TwoElements& t) { t.connect(1, 1, 2, 1, 1.0, 0.0, kA); },

@@ -110,7 +110,11 @@ TEST(MultiAssembly, LargestScaledResidual) {
   const double inf = std::numeric_limits<double>::infinity();
   // ITER 2: RES(n) = -ACCOLD(n), scaled by ACCOLD(n) when |ACCOLD(n)| >= RE2, else by RE2.
   const Row rows[] = {
-      {"scaled by RE2 below it, by itself above; ties keep the first", {0.5, -4.0, 3.0}, 1.0, 1.0, 2},
+      {"scaled by RE2 below it, by itself above; ties keep the first",
+       {0.5, -4.0, 3.0},
+       1.0,
+       1.0,
+       2},
       {"all below RE2", {0.5, -0.25, 0.75}, 2.0, 0.375, 3},
       {"a residual that is not a number is infinitely large", {0.5, nan, 3.0}, 1.0, inf, 2},
       {"an infinite residual", {inf, 0.5, 0.25}, 1.0, inf, 1},
@@ -291,8 +295,7 @@ struct EosPair : FlowMesh {
     const double want[4] = {1.0 + c1 * dF1, 1.0 - c2 * dF2, c1 * dF2, -c2 * dF1};
     ASSERT_EQ(rs.sys.NZ, 4);
     for (int k = 1; k <= 4; ++k)
-      EXPECT_NEAR(CO(k), want[k - 1], 1e-6 * std::fabs(want[k - 1] - (k <= 2 ? 1.0 : 0.0)))
-          << k;
+      EXPECT_NEAR(CO(k), want[k - 1], 1e-6 * std::fabs(want[k - 1] - (k <= 2 ? 1.0 : 0.0))) << k;
   }
 };
 

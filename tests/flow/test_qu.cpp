@@ -20,7 +20,7 @@ using flow_test::lines_of;
 using flow_test::Sizes;
 using flow_test::Slots;
 
-constexpr double kc = 5.0;     // DELFOR/V of element 1
+constexpr double kc = 5.0;      // DELFOR/V of element 1
 constexpr double kxi = 1.0e-3;  // XINC of element 1
 
 // Three elements (the third inactive), no connections; element 1 has volume 2
@@ -97,8 +97,8 @@ TEST(QuRates, ProductionFlowsWhileTheElementCanDeliver) {
   // Rate -3 at c = 5: the full production adds 15 to the residual; h of set 2 is 7e4.
   const Row rows[] = {
       {"mobile water in both sets", 0, 0.5, 0.5, 0.5, 0.5, ' ', 15.0, 1.0, 1.0, 7.0e4},
-      {"switching on in the incremented set", 0, 0.0, 0.5, 1e-6, 0.5, ' ', 0.0,
-       1.0 - 15.0 / kxi, 1.0, 7.0e4},
+      {"switching on in the incremented set", 0, 0.0, 0.5, 1e-6, 0.5, ' ', 0.0, 1.0 - 15.0 / kxi,
+       1.0, 7.0e4},
       {"no relative permeability", 0, 0.0, 0.5, 0.0, 0.5, ' ', 0.0, 1.0, 0.0, 0.0},
       {"MOP(9) = 1: saturation weighted", 1, 0.0, 0.5, 0.0, 0.5, ' ', 15.0, 1.0, 1.0, 7.0e4},
       {"MOP(9) = 1: no water", 1, 0.5, 0.0, 0.5, 0.0, ' ', 0.0, 1.0, 0.0, 0.0},
@@ -159,11 +159,15 @@ TEST(QuRates, TimeOutsideTheTableFailsTheStepAtOnce) {
     std::vector<std::string> listing;
   };
   const Row rows[] = {
-      {"end of the step beyond the table", 150.0, 100.0,
+      {"end of the step beyond the table",
+       150.0,
+       100.0,
        {" 0.250000E+03 IS OUTSIDE THE RANGE  ( 0.0000E+00, 0.2000E+03)",
         " AT KCYC =    4 EXCEED GENERATION TIME TABLE AT ELEMENT    EL001 (SOURCE SRC01) -- WILL "
         "REDUCE DELTE"}},
-      {"start of the step before it: reported once", -5.0, 10.0,
+      {"start of the step before it: reported once",
+       -5.0,
+       10.0,
        {" -.500000E+01 IS OUTSIDE THE RANGE  ( 0.0000E+00, 0.2000E+03)",
         " AT KCYC =    4 EXCEED GENERATION TIME TABLE AT ELEMENT    EL001 (SOURCE SRC01) -- WILL "
         "REDUCE DELTE"}},
@@ -201,7 +205,8 @@ TEST(QuDeliverability, ProducesAgainstTheWellBorePressure) {
   t.rs.gen.PWB(1) = 1.5e5;
   t.source(1, 1, 3, 1, 0.0);
   t.x(1) = 2.0e5;  // the primary variable is the pressure itself: counted once
-  t.slots(1, {1.0, 1.0, 1.0e-3, 1000.0, 5.0e4, 2.0e5}, {1.0, 1.0, 1.0e-3, 1000.0005, 6.0e4, 2.0e5 + kxi});
+  t.slots(1, {1.0, 1.0, 1.0e-3, 1000.0, 5.0e4, 2.0e5},
+          {1.0, 1.0, 1.0e-3, 1000.0005, 6.0e4, 2.0e5 + kxi});
   MULTI(t.rs, 0);
   const double q1 = 1000.0 / 1.0e-3 * 1.0e-12 * (2.0e5 - 1.5e5);
   const double q2 = 1000.0005 / 1.0e-3 * 1.0e-12 * (2.0e5 + kxi - 1.5e5);
@@ -245,7 +250,8 @@ struct LayeredWell : Sources {
   explicit LayeredWell(int ltab) : Sources(3) {
     rs.n.NEL_a = 3;
     rs.elem.VOLUME(3) = 1.0;
-    const double rho[3] = {1000.0, 990.0, 980.0}, kr[3] = {0.5, 1.0, 0.25}, x[3] = {0.5, 2.0e5, 0.7};
+    const double rho[3] = {1000.0, 990.0, 980.0}, kr[3] = {0.5, 1.0, 0.25},
+                 x[3] = {0.5, 2.0e5, 0.7};
     for (int j = 1; j <= 3; ++j) {
       source(j, j, 3, j == 1 ? ltab : 1, 0.0);
       rs.gen.PI(j) = 1.0e-12 * j;
@@ -253,7 +259,8 @@ struct LayeredWell : Sources {
       rs.gen.PWB(j) = -1.0;
       this->x(j) = x[j - 1];
       xinc(j) = 1.0e-3;
-      slots(j, {1.0, kr[j - 1], 1.0e-3, rho[j - 1], 0.0, 1.0e5}, {1.0, kr[j - 1], 1.0e-3, rho[j - 1], 0.0, 1.0e5});
+      slots(j, {1.0, kr[j - 1], 1.0e-3, rho[j - 1], 0.0, 1.0e5},
+            {1.0, kr[j - 1], 1.0e-3, rho[j - 1], 0.0, 1.0e5});
     }
     rs.gen.PWB(3) = 2.0e5;
   }
@@ -340,9 +347,10 @@ int scan(const std::vector<double>& t, double T) {
 }
 
 TEST(TableSearch, LocatesTheIntervalLikeAScan) {
-  const std::vector<std::vector<double>> tables = {
-      {0.0, 10.0}, {0.0, 10.0, 20.0}, {0.0, 10.0, 20.0, 30.0, 40.0},
-      {-5.0, 1.0, 2.0, 3.5, 8.0, 13.0, 21.0, 34.0}};
+  const std::vector<std::vector<double>> tables = {{0.0, 10.0},
+                                                   {0.0, 10.0, 20.0},
+                                                   {0.0, 10.0, 20.0, 30.0, 40.0},
+                                                   {-5.0, 1.0, 2.0, 3.5, 8.0, 13.0, 21.0, 34.0}};
   for (const auto& tab : tables) {
     const int n = int(tab.size());
     for (int64_t o : {0, 3}) {
@@ -378,9 +386,10 @@ TEST(TableSearch, OutsideTheTableKeepsTheInterval) {
     EXPECT_EQ(ts.KTAB, 9);
     EXPECT_EQ(ts.KTABOK, 0);
   }
-  EXPECT_EQ(lines_of(t.listing()),
-            (std::vector<std::string>{" -.100000E+01 IS OUTSIDE THE RANGE  ( 0.0000E+00, 0.2000E+03)",
-                                      " 0.200500E+03 IS OUTSIDE THE RANGE  ( 0.0000E+00, 0.2000E+03)"}));
+  EXPECT_EQ(
+      lines_of(t.listing()),
+      (std::vector<std::string>{" -.100000E+01 IS OUTSIDE THE RANGE  ( 0.0000E+00, 0.2000E+03)",
+                                " 0.200500E+03 IS OUTSIDE THE RANGE  ( 0.0000E+00, 0.2000E+03)"}));
 }
 
 TEST(TableSearch, InterpolationOfRatesAndOfAnotherColumn) {

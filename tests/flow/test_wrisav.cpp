@@ -57,10 +57,11 @@ TEST(Wrisav, SaveAndVelocWithoutTracers) {
   EXPECT_EQ(t.rs.files.VELOC.contents(),
             "-0.1500000000E-02  0.2000000000E+01  0.0000000000E+00  0.1000000000E+11 0.50E+00\n"
             " 0.1250000000E-01  0.3250000000E-06 -0.7500000000E-07  0.2500000000E+01 0.10E+01\n");
-  EXPECT_EQ(lines_of(t.listing()),
-            (std::vector<std::string>{
-                "", " WRITE FILE *SAVE* AFTER   10 TIME STEPS  ---  THE TIME IS 0.123457E+04 SECONDS",
-                ""}));
+  EXPECT_EQ(
+      lines_of(t.listing()),
+      (std::vector<std::string>{
+          "", " WRITE FILE *SAVE* AFTER   10 TIME STEPS  ---  THE TIME IS 0.123457E+04 SECONDS",
+          ""}));
   EXPECT_EQ(t.rs.files.VERS.contents(),
             "      WRISAV   1.0       4 FEBRUARY  1998      AT THE COMPLETION OF A VORTAN/MIRTAL "
             "RUN, WRITE PRIMARY VARIABLES ON FILE *SAVE*\n");
