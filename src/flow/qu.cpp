@@ -167,6 +167,7 @@ void QU(RunState& rs) {
               r[k] = g.GTRATE(o + ts.KTAB);
               if (second_column) h[k] = g.F3(o + ts.KTAB);
             } else {
+              // Linear interpolation: MOP(12) = 0, and every value but 1.
               QINTER(rs, r[k], o);
               if (second_column) HINTER(rs, h[k], o, o);
             }

@@ -136,6 +136,7 @@ TEST(QuRates, TabulatedRatesLinearAndStep) {
       {"step", 1, 50.0, 100.0, 'E', (1.0 + 3.0) / 2, (10.0 + 20.0) / 2},
       {"step inside one interval", 1, 110.0, 50.0, 'E', 3.0, 20.0},
       {"step at the tabulated times", 1, 100.0, 100.0, 'E', (3.0 + 3.0) / 2, 20.0},
+      {"MOP(12) above 1 interpolates as 0 does", 5, 50.0, 100.0, 'E', 3.5, 22.5},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
