@@ -160,6 +160,24 @@ TEST(MultiAssembly, IsotMinus3CarriesItsCoefficientAndStartsEachAssemblyAtZero) 
   EXPECT_EQ(t.rs.conn.AREA(2), 0.0);
 }
 
+TEST(MultiAssembly, NoFlowOutOfAnElementDryAtTheIterateInAnyEvaluation) {
+  // Element 2 is dry at the iterate and wet once incremented; it is upstream
+  // of element 3. Connection 1 before it carries flow.
+  Uniform t(3, 2, {1.2e5, 1.1e5, 1.0e5});
+  t.set(2, 1, {0.0, 1.0, 1.0e-3, 1000.0, 0.0, 1.1e5});
+  t.set(2, 2, {1.0e-6, 1.0, 1.0e-3, 1000.0, 0.0, 1.1e5 + 1.0});
+  t.connect(1, 1, 2, 1, 0.5, 0.5, 1.0);
+  t.connect(2, 2, 3, 1, 0.5, 0.5, 1.0);
+  MULTI(t.rs, 0);
+  EXPECT_NEAR(t.rs.conn.FLO(1), -0.01, 1e-15);
+  EXPECT_EQ(t.rs.conn.FLO(2), 0.0);
+  EXPECT_EQ(t.rs.conn.VEL(2), 0.0);
+  ASSERT_EQ(t.rs.sys.NZ, 7);
+  EXPECT_EQ(t.CO(6), 0.0);
+  EXPECT_EQ(t.CO(7), 0.0);
+  EXPECT_EQ(t.rs.prim.RES(3), 0.0);
+}
+
 TEST(MultiAssembly, FirstCallKeepsInputAreasVersionAndUpstreamFlag) {
   Uniform t(2, 1, {1.0e5, 1.2e5});
   t.connect(1, 1, 2, -4, 0.5, 0.5, 3.0);
