@@ -1,1 +1,12 @@
-int main() { return 0; }
+// mirtal: the input deck on standard input, the listing on standard output,
+// the run's files in the working directory.
+#include "common/run_state.h"
+#include "input/program.h"
+
+int main() {
+  mirtal::RunState rs;
+  // Calls from the input and solver folders into the higher ones are wired
+  // here, as their subsystems are built (rs.hooks.MESHM, CYCIT, MULTI, THYME,
+  // ACCFAC); an unwired MESHM or CYCIT stops the run as not supported yet.
+  return mirtal::run_program(rs);
+}

@@ -6,10 +6,22 @@
 //   rs.files.out.write(kCount, rs.NEL);
 //   rs.files.in.read(kKeyword, label, marker);
 //
-// Descriptors: Aw, Iw[.m], Fw.d, Ew.d[Ee], Dw.d, Gw.d, kP, nX, Tn, TLn, TRn,
-// '/', ':', BN, BZ, 'literal' or "literal", repeat counts, nested groups and
-// reversion to the last top-level group. Output and input follow gfortran's
-// runtime where the program's own layouts leave a detail open.
+// Descriptors: Aw, Iw[.m], Fw.d, Ew.d[Ee], Dw.d, Gw.d[Ee], kP, nX, Tn, TLn,
+// TRn, '/', ':', BN, BZ, 'literal' or "literal", repeat counts, nested groups
+// and reversion to the last top-level group. Output and input follow
+// gfortran's runtime where the program's own layouts leave a detail open
+// (tests/oracle checks a table of cases against gfortran itself).
+//
+// Items: integers (any width), double, char, text (std::string,
+// std::string_view, const char*), and ranges of them. Under G an integer is
+// written and read as Iw, text as Aw. A as input: Aw into std::string takes
+// the w columns (blank-padded past the record end), A without a width takes
+// the rest of the record; FixedText and char follow Fortran's CHARACTER*len
+// rule. An item that does not fit its descriptor (a real under I, text under
+// E...) is a programming error: std::invalid_argument. Reading errors (text in
+// a numeric field, an integer out of the range of its target, end of file
+// where a record is needed) are RunStop{2, message}, the message naming the
+// file, record, columns, what was expected and what was found.
 #pragma once
 
 #include <cstdint>
@@ -125,7 +137,15 @@ void add_in(std::vector<InItem>& v, T& a) {
 }  // namespace detail
 
 // A sequential text file of records, opened by name in the working directory,
-// or standard input / standard output.
+// or standard input / standard output. Fortran semantics: a write ends the
+// file after the record written; a read that meets the end leaves the file
+// after its end mark, so that a backspace then only steps back over the mark
+// (and a write appends). Records end with "\n" (a "\r\n" end is read as
+// one); a last record without a line end is still a record. Every
+// open_stdin() (or open_stdout()) shares one buffered stream, read strictly
+// forward: rewind is an error, a backspace can go back one record. Output is
+// buffered until flush(), close() or destruction; flush() and writes report
+// system errors as RunStop{2}. Using a file that is not open is RunStop{2}.
 class RecordFile {
  public:
   RecordFile();
@@ -149,6 +169,8 @@ class RecordFile {
 
   // One record without its line end; false at the end of the file.
   bool read_line(std::string& record);
+  // The same without a copy: the view stays valid until the next operation on the file.
+  bool read_view(std::string_view& record);
   void write_line(std::string_view record);
   void rewind();
   void backspace();  // back over the last record read or written

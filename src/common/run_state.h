@@ -35,6 +35,12 @@ struct Dimensions {
   // Second stage.
   int64_t MNZ = 0, LIRN = 0, LICN = 0, NRWORK = 0, NIWORK = 0;
   int64_t MLAPL = 0, MM = 0, M2LAPL = 0, MM2LAP = 0, MMSQLP = 0, MMMLAP = 0;
+  // Bytes the tables of the run may take (-1: the machine's memory and swap,
+  // found at the first allocation) and the bytes taken so far. A calloc that
+  // succeeds on an overcommitting system is no proof that the memory exists;
+  // a table beyond this budget is a failed allocation instead of a later kill.
+  int64_t table_limit = -1;
+  int64_t table_bytes = 0;
 };
 
 // Counts of what the run holds.
@@ -48,6 +54,8 @@ struct Counts {
   int NACTDI = 0;  // active space dimensions
   int NACTD2 = 0;
   int NMINC = 0;   // secondary meshes made by the mesh maker (MINC is read instead of MESH)
+  int NCDIR1 = 0, NCDIR2 = 0, NCDIR3 = 0;  // connections along x, y, z
+  int NCON_a = 0;  // connections kept by the active-connection extraction
 };
 
 // Run-control parameters (PARAM) and print times (TIMES).
@@ -101,55 +109,74 @@ struct StepState {
   double TSTEDY = 0;
 };
 
+// Extents: MNEL, or MNEL* (1 in ACTIVE mode) for SLOLD and XTRNEW.
 struct ElementTable {
   Array1<double> VOLUME, VOLCPY, POROSITY, X1CONV, TCONV, DXTR, PM, VABS;
   Array1<int> MATERIAL;
-  CharTable ELEM;  // width No_CEN
+  CharTable ELEM;  // width No_CEN (the one name variant the run uses)
   Array1<double> SLOLD, XTRNEW;
-  CharTable IBOUND;       // one character per element ("D" decaying inactive element)
+  CharTable IBOUND;       // one character per element ("D" decaying inactive element); made by RFILE
   Array2<double> COORD;   // (element, 1..3): x, y, z of the centre
   Array1<double> ZREF;    // reference elevation (columns 41-50 of the element record)
 };
 
+// Extents: MNCON for the geometry (DEL1, DEL2, AREA, BETA, IEL1, IEL2, ISOT,
+// ELEM1, ELEM2), MNCON* (1 in ACTIVE mode) for the flow results and the
+// tracer members.
 struct ConnectionTable {
   Array1<double> DEL1, DEL2, AREA, AREA0, COVLFC, BETA, UPWT, FLUXD, FLO, VEL, FLOOLD, FLUXDOLD;
-  Array2<double> VELV;        // (row, 1..3): one row per element
+  Array2<double> VELV;        // (row, 1..3): one row per element; max(MNCON*, MNEL*) rows
   Array2<double> UNV1, UNV2;  // (connection, 1..3)
-  Array2<double> DTENS;       // (connection, 1..6)
+  Array2<double> DTENS;       // (connection, 1..6); 1 x 1 in ACTIVE mode
   Array1<int> IEL1, IEL2, ISOT;
   CharTable ELEM1, ELEM2;     // width No_CEN
-  Array1<int> IUNV;
-  Array1<int> IACTC, IACT1, IACT2;  // active-connection lists (ACTIVE mode)
+  Array1<int> IUNV;           // MNEL + 2*MNCON: connection of each neighbour-list position
+  // The tracer side's neighbour index and the De Hoog upstream list. They
+  // must survive every solver call, so they are not the solver work arrays
+  // of the same names (rs.sys.NBRPTR, rs.sys.IWORK5, rs.sys.IWORK).
+  Array1<int> NBRPTR;         // MNEL* + 1: start of each element's block in NBRLST
+  Array1<int> NBRLST;         // MNEL* + 2*MNCON* + 1: the neighbour list with its sentinel
+  Array1<int> IWORK5;         // MNCON*: upstream element of each connection (De Hoog colloids)
+  Array1<int> IACTC, IACT1, IACT2;  // active-connection lists (ACTIVE mode); made by RFILE
 };
 
+// X, RES: 2*MNEL; DX, XINC: 2*MNEL, or 1 in ACTIVE mode; ACCOLD: MNEL*.
 struct PrimaryVariables {
   Array1<double> X, DX, XINC, RES, ACCOLD;
 };
 
 struct SecondaryParameters {
-  Array1<double> SECPAR;  // two sets of nine slots per element
+  Array1<double> SECPAR;  // MSEC: two sets of nine slots per element
 };
 
+// The solvers' own storage. Allocated lengths cover what the users are known
+// to need; the lengths the solvers are given (MNZ, LIRN, LICN, NRWORK,
+// NIWORK) are those of rs.dims.
 struct SparseSystem {
-  Array1<double> WORKR1, WORKR2;
-  Array1<int> IWORK5, NBRPTR;
-  Array1<double> CO, RWORK;
-  Array1<int> IRN, ICN, IWORK;
+  Array1<double> WORKR1;  // max(2*MNEL, 3*NTRCMX): also holds PARAM's default tracer values
+  Array1<double> WORKR2;  // max(5*MNEL*, MNCON*): the carrying flux of each connection
+  Array1<int> IWORK5;     // 5 columns of 2*MNEL* rows: pivot sequence of the direct solver
+  Array1<int> NBRPTR;     // 8 columns of 2*MNEL* rows: scratch of the direct solver
+  Array1<double> CO;      // max(MNZ, 3*MNCON* + 20): the gradient scratch uses its start
+  Array1<double> RWORK;   // NRWORK
+  Array1<int> IRN;        // MNZ
+  Array1<int> ICN;        // max(MNZ, N + 1), N up to 2*MNEL* in the De Hoog regime
+  Array1<int> IWORK;      // NIWORK
   int64_t NZ = 0;  // triads in use
 };
 
 struct GenerationTable {
   Array1<double> GTTIME, GTRATE, F3;
-  Array1<double> GRATE, GENTH, PI, UNUSED52, UNUSED53, GLAYER, PWB, GRATEC, GWORK1, UNUSED58;
-  Array1<double> GWORK5, GWORK4, GWORK3, GWORK2, UNUSED63, FF;
+  Array1<double> GRATE, GENTH, PI, GLAYER, PWB, GRATEC, GWORK1;
+  Array1<double> GWORK5, GWORK4, GWORK3, GWORK2, FF;
   Array1<int> LTAB, ITABST, IELG, IGTYPE;
   CharTable SOURCE;   // width 5
   CharTable GTABOPT;  // width 1
   CharTable SRCELM;   // width No_CEN
   Array2<double> QTRAC;  // (source, tracer)
   CharTable QCONC;    // width 1
-  Array1<double> QTRINV;
-  Array3<cplx> QTRLAP;   // (source, tracer, 0..2*MM), made by RFILE when needed
+  Array1<double> QTRINV;  // MNOGN in the De Hoog regime, else 1
+  Array3<cplx> QTRLAP;   // (source, tracer, 0..MM2LAP), made by RFILE when needed
 };
 
 struct RockTable {
@@ -190,8 +217,14 @@ struct ElementTracerTable {
   Array2<double> XTR, SORB1, SORB2;  // (element, tracer)
 };
 
+// Extents by regime (none / Stehfest / De Hoog), "1" meaning the single index 1:
+//   FLAP   (MNEL, 0:NTRCMX)         / (MNEL, 0:M2LAPL) / (MNEL, 0:M2LAPL)
+//   FLAP2  (MNEL, 0:max(NTRCMX,3))  / (MNEL, 0:M2LAPL) / (MNEL, 0:M2LAPL)
+//   QDTAB 121, QDTAB2 110           / 1, 1             / MMSQLP, MMMLAP
+//   DCF, IQD1 0:20; ACF, BCF -1:20  / 1                / 0:MM2LAP; -1:MM2LAP
+//   IQD2, IQD3 -1:0                 / 1                / -1:MM
 struct LaplaceWork {
-  Array2<cplx> FLAP, FLAP2;  // (element, 0..)
+  Array2<cplx> FLAP, FLAP2;
   Array1<cplx> QDTAB, QDTAB2, DCF, ACF, BCF;
   Array1<int> IQD1, IQD2, IQD3;
 };

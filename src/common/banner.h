@@ -1,0 +1,75 @@
+// The two message frames of the listing: the fatal-error banner and the
+// warning banner. A routine prints its banner where it detects the condition;
+// the frame is always the same, the explanation lines and their columns are
+// the routine's own. A layout is assembled once from the pieces below:
+//
+//   static const Format kNoRock(fatal_layout(
+//       "T10,'Rock ',A5,' is not defined',/,"));          // explanation lines,
+//   fatal(rs, kNoRock, name);                             // each ending in '/,'
+//
+// A banner that is given whole where it is used keeps its full layout at
+// that place instead (the frame is then visible in the layout itself).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/record.h"
+#include "common/run_state.h"
+
+namespace mirtal {
+
+// Fatal-error frame: two empty lines, the row of "ERROR-", an empty line.
+inline constexpr std::string_view kFatalHead = "/,/,20('ERROR-'),/,/,";
+// Its titles, each on a line of its own.
+inline constexpr std::string_view kAbortedT33 = "T33,'       S I M U L A T I O N   A B O R T E D',/,";
+inline constexpr std::string_view kAbortedT43 = "T43,'S I M U L A T I O N   A B O R T E D',/,";
+// Its closings, each followed by an empty line and the row again. "c" closes
+// on the line after the explanation, "b" after one more empty line.
+inline constexpr std::string_view kCloseC32 =
+    "T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-')";
+inline constexpr std::string_view kCloseB32 =
+    "/,T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-')";
+inline constexpr std::string_view kCloseC33 =
+    "T33,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-')";
+inline constexpr std::string_view kCloseB33 =
+    "/,T33,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-')";
+inline constexpr std::string_view kCloseC50 = "T50,'CORRECT AND TRY AGAIN',/,/,20('ERROR-')";
+inline constexpr std::string_view kCloseB50 = "/,T50,'CORRECT AND TRY AGAIN',/,/,20('ERROR-')";
+inline constexpr std::string_view kCloseC51 = "T51,'CORRECT AND TRY AGAIN',/,/,20('ERROR-')";
+
+// Warning frame: two empty lines, the row of "WARNING-" (17 times, 15 in the
+// warnings that say so), an empty line.
+inline constexpr std::string_view kWarningHead = "/,/,17('WARNING-'),/,/,";
+inline constexpr std::string_view kWarningHead15 = "/,/,15('WARNING-'),/,/,";
+// Its closings: an empty line, the closing line, an empty line, the row again.
+inline constexpr std::string_view kContinuesT31 =
+    "/,T31,'       S I M U L A T I O N   C O N T I N U E S',/,/,17('WARNING-')";
+inline constexpr std::string_view kContinuesT41 =
+    "/,T41,'S I M U L A T I O N   C O N T I N U E S',/,/,17('WARNING-')";
+inline constexpr std::string_view kProceedingT41 =
+    "/,T41,'S I M U L A T I O N   P R O C E E D I N G',/,/,17('WARNING-')";
+inline constexpr std::string_view kContinuesT31Row15 =
+    "/,T31,'       S I M U L A T I O N   C O N T I N U E S',/,/,15('WARNING-')";
+inline constexpr std::string_view kContinuesT41Row15 =
+    "/,T41,'S I M U L A T I O N   C O N T I N U E S',/,/,15('WARNING-')";
+
+// "(" followed by the pieces in order and ")".
+std::string layout_of(std::initializer_list<std::string_view> pieces);
+
+// The whole fatal banner around `explanation` (its lines, each ending in '/,').
+std::string fatal_layout(std::string_view explanation, std::string_view title = kAbortedT33,
+                         std::string_view closing = kCloseC32);
+// The whole warning banner around `explanation` (its lines, each ending in '/,').
+std::string warning_layout(std::string_view explanation, std::string_view closing = kContinuesT31,
+                           std::string_view head = kWarningHead);
+
+// Prints a fatal banner on the listing and stops the run (status 1).
+template <class... A>
+[[noreturn]] void fatal(RunState& rs, const Format& banner, const A&... a) {
+  rs.files.out.write(banner, a...);
+  throw RunStop{1, {}};
+}
+
+}  // namespace mirtal

@@ -1,0 +1,35 @@
+#include "common/run_state.h"
+
+namespace mirtal {
+
+int RunState::count_call(std::string_view unit) {
+  auto it = unit_calls.find(std::string(unit));
+  if (it == unit_calls.end()) it = unit_calls.emplace(std::string(unit), 0).first;
+  return ++it->second;
+}
+
+void RunState::version(std::string_view unit, const Format& record) {
+  // Units run in tests without the run's files still count their calls.
+  if (count_call(unit) == 1 && files.VERS.is_open()) files.VERS.write(record);
+}
+
+std::string Files::path(std::string_view name) const {
+  if (dir.empty()) return std::string(name);
+  std::string p = dir;
+  if (p.back() != '/') p += '/';
+  p += name;
+  return p;
+}
+
+void Files::flush_all() {
+  for (RecordFile* f : {&out, &VERS, &MESH, &INCON, &GENER, &SAVE, &LINEQ, &TABLE, &ALLOC, &MINC,
+                        &RANDOM, &SAVECON, &VELOC, &INDEX, &UNVEC, &CONN_act, &Plot_coord,
+                        &Plot_PSdat}) {
+    if (f->is_open()) f->flush();
+  }
+  for (RecordFile& f : Plot_tracer) {
+    if (f.is_open()) f.flush();
+  }
+}
+
+}  // namespace mirtal

@@ -1,0 +1,199 @@
+// End-to-end runs of the mirtal program: a deck on standard input, in a
+// working directory of its own, with the listing, standard error, the exit
+// status and the run's files at hand afterwards.
+//
+//   DeckDir dir;                          // fresh, under $MIRTAL_TEST_TMP or /tmp
+//   dir.put("INCON", "...");              // files that exist before the run
+//   DeckRun r = dir.run(deck);
+//   EXPECT_EQ(r.status, 0);
+//   EXPECT_EQ(lines(dir.read("VERS"))[0], "...");
+//   EXPECT_EQ(mask_cpu_times(r.out), expected);
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mirtal::deck_test {
+
+struct DeckRun {
+  std::string out;  // standard output: the listing
+  std::string err;  // standard error
+  int status = -1;  // exit status; 128 + signal number when killed by a signal
+};
+
+// A working directory that lives as long as the object. The directory holds
+// only the run's files; the deck and the captured streams are kept beside it.
+class DeckDir {
+ public:
+  DeckDir() {
+    const char* env = std::getenv("MIRTAL_TEST_TMP");
+    std::filesystem::path base = (env && *env) ? env : "/tmp";
+    std::filesystem::create_directories(base);
+    std::string templ = (base / "mirtal-deck-XXXXXX").string();
+    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed under " + base.string());
+    root_ = templ;
+    work_ = root_ / "work";
+    std::filesystem::create_directory(work_);
+  }
+  ~DeckDir() {
+    std::error_code ec;
+    if (!std::getenv("MIRTAL_KEEP_TMP")) std::filesystem::remove_all(root_, ec);
+  }
+  DeckDir(const DeckDir&) = delete;
+  DeckDir& operator=(const DeckDir&) = delete;
+
+  const std::filesystem::path& path() const { return work_; }
+
+  // A file of the working directory, as it is before the next run.
+  void put(const std::string& name, std::string_view contents) const {
+    std::ofstream f(work_ / name, std::ios::binary | std::ios::trunc);
+    f.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(work_ / name); }
+  // The whole file; "" when it does not exist.
+  std::string read(const std::string& name) const { return slurp(work_ / name); }
+
+  // Runs the program on `deck` in this directory (files of earlier runs stay).
+  DeckRun run(std::string_view deck) const {
+    const auto in = root_ / "stdin", out = root_ / "stdout", err = root_ / "stderr";
+    {
+      std::ofstream f(in, std::ios::binary | std::ios::trunc);
+      f.write(deck.data(), static_cast<std::streamsize>(deck.size()));
+    }
+    DeckRun r;
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+      const int fi = open(in.c_str(), O_RDONLY);
+      const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fi < 0 || fo < 0 || fe < 0 || chdir(work_.c_str()) != 0) _exit(127);
+      dup2(fi, 0);
+      dup2(fo, 1);
+      dup2(fe, 2);
+      execl(MIRTAL_EXE, MIRTAL_EXE, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int ws = 0;
+    while (waitpid(pid, &ws, 0) < 0) {
+      if (errno != EINTR) throw std::runtime_error("waitpid failed");
+    }
+    r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+  }
+
+ private:
+  static std::string slurp(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    if (!f) return {};
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  std::filesystem::path root_, work_;
+};
+
+// One run in a fresh directory that already holds `files` (name, contents).
+struct DeckResult {
+  DeckRun run;
+  std::vector<std::pair<std::string, std::string>> files;  // every file afterwards
+  std::string file(const std::string& name) const {
+    for (const auto& f : files)
+      if (f.first == name) return f.second;
+    return {};
+  }
+  bool has_file(const std::string& name) const {
+    for (const auto& f : files)
+      if (f.first == name) return true;
+    return false;
+  }
+};
+inline DeckResult run_deck(std::string_view deck,
+                           std::initializer_list<std::pair<std::string, std::string>> files = {}) {
+  DeckDir dir;
+  for (const auto& f : files) dir.put(f.first, f.second);
+  DeckResult r;
+  r.run = dir.run(deck);
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    r.files.emplace_back(e.path().filename().string(), dir.read(e.path().filename().string()));
+  return r;
+}
+
+// The records of a text, without their line ends (a final line end ends the last record).
+inline std::vector<std::string> lines(std::string_view text) {
+  std::vector<std::string> v;
+  size_t p = 0;
+  while (p < text.size()) {
+    size_t e = text.find('\n', p);
+    if (e == std::string_view::npos) e = text.size();
+    v.emplace_back(text.substr(p, e - p));
+    p = e + 1;
+  }
+  return v;
+}
+// The records joined, each followed by a line end.
+inline std::string join(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& l : v) (s += l) += '\n';
+  return s;
+}
+
+// Replaces the `width` columns after every occurrence of `label` by '#'.
+inline std::string mask_after(std::string text, std::string_view label, size_t width) {
+  for (size_t p = text.find(label); p != std::string::npos; p = text.find(label, p)) {
+    p += label.size();
+    for (size_t i = 0; i < width && p + i < text.size() && text[p + i] != '\n'; ++i)
+      text[p + i] = '#';
+  }
+  return text;
+}
+
+// Processor times vary from run to run: masks the time fields of the main
+// program's timing lines, and nothing else of those lines.
+inline std::string mask_cpu_times(std::string text) {
+  text = mask_after(std::move(text), " END OF VORTAN INPUT JOB --- ELAPSED TIME = ", 8);
+  text = mask_after(std::move(text), " END OF VORTAN SIMULATION RUN --- ELAPSED TIME = ", 10);
+  text = mask_after(std::move(text), " SEC-- CALCULATION TIME = ", 10);
+  text = mask_after(std::move(text), " SEC-- DATA INPUT TIME = ", 8);
+  return text;
+}
+
+// Fixed-column helpers for expected records written by hand.
+inline std::string rep(std::string_view s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+inline std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
+// Text placed so that it starts in column `col` (1-based) of a record holding `before`.
+inline std::string at(std::string before, int col, std::string_view text) {
+  if (before.size() < static_cast<size_t>(col - 1)) before.resize(static_cast<size_t>(col - 1), ' ');
+  before.resize(static_cast<size_t>(col - 1));
+  before += text;
+  return before;
+}
+// An integer right-aligned in w columns (no overflow handling: tests pick small values).
+inline std::string iw(long long v, int w) {
+  std::string s = std::to_string(v);
+  return blanks(w - static_cast<int>(s.size())) + s;
+}
+
+}  // namespace mirtal::deck_test

@@ -1,0 +1,173 @@
+// Pieces of the listing frame: the block letters, the floating-point report,
+// the option table and the banner frames, against records written out by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/banner.h"
+#include "common/run_state.h"
+#include "decks/harness.h"
+#include "input/program.h"
+
+namespace mirtal {
+namespace {
+
+using deck_test::at;
+using deck_test::blanks;
+using deck_test::join;
+using deck_test::lines;
+using deck_test::rep;
+
+struct Listing {
+  RunState rs;
+  Listing() {
+    rs.files.out.open_text("standard output", "");
+    rs.files.VERS.open_text("VERS", "");
+  }
+  std::vector<std::string> out() { return lines(rs.files.out.contents()); }
+};
+
+TEST(Banner, RowsDrawTheThreeWords) {
+  const auto rows = banner_rows();
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.size(), 119u);
+    EXPECT_EQ(r.back(), '@');
+  }
+  // V, O, R, T of VORTAN, two blanks apart.
+  EXPECT_EQ(rows[0].substr(0, 24), "@   @   @@   @@@   @@@@@");
+  EXPECT_EQ(rows[3].substr(0, 24), " @ @   @  @  @ @     @  ");
+  // SIMULATION begins five blanks after the 37 columns of VORTAN; its first I
+  // follows the 4 columns of S and 2 blanks.
+  EXPECT_EQ(rows[0].substr(37, 9), blanks(5) + " @@@");
+  for (const auto& r : rows) EXPECT_EQ(r.substr(46, 3), "  @");
+  // RUN takes the last 17 columns.
+  EXPECT_EQ(rows[4].substr(102), "@  @   @@   @   @");
+  EXPECT_EQ(rows[1].substr(97), blanks(5) + "@  @  @  @  @@  @");
+}
+
+TEST(Flop, DefaultOrUserIncrementFactor) {
+  struct Case {
+    double dfac;
+    std::string line;  // the record after the default-value line
+    double after;
+  };
+  const std::string m = blanks(24);
+  const Case cases[] = {
+      {0.0, m + "* DEFAULT VALUE FOR DFAC WILL BE USED" + blanks(46) + "*", 1.4901161193847656e-08},
+      {-1.0e-3, m + "* USER-SPECIFIED VALUE DFAC = -.1000E-02 WILL BE USED" + blanks(30) + "*",
+       -1.0e-3},
+      {1.0e-5, m + "* USER-SPECIFIED VALUE DFAC = 0.1000E-04 WILL BE USED" + blanks(30) + "*", 1.0e-5},
+  };
+  for (const Case& c : cases) {
+    Listing l;
+    l.rs.par.DFAC = c.dfac;
+    FLOP(l.rs);
+    const auto out = l.out();
+    ASSERT_EQ(out.size(), 12u);
+    EXPECT_EQ(out[5], m + "* FLOATING POINT PROCESSOR HAS APPROXIMATELY 15 SIGNIFICANT DIGITS" +
+                          blanks(17) + "*");
+    EXPECT_EQ(out[7],
+              m + "* DEFAULT VALUE OF INCREMENT FACTOR FOR NUMERICAL DERIVATIVES IS DFAC = 0.1490E-07 *");
+    EXPECT_EQ(out[8], c.line);
+    EXPECT_EQ(out[10], m + rep("*", 84));
+    for (size_t i = 1; i + 1 < out.size(); ++i) EXPECT_EQ(out[i].size(), 108u) << i;
+    EXPECT_EQ(l.rs.par.DFAC, c.after);
+    EXPECT_EQ(lines(l.rs.files.VERS.contents()),
+              std::vector<std::string>{blanks(6) + "FLOP     1.0      11 APRIL     1991" + blanks(6) +
+                                       "CALCULATE NUMBER OF SIGNIFICANT DIGITS FOR FLOATING POINT "
+                                       "ARITHMETIC"});
+  }
+}
+
+TEST(OptionTable, ShowsEachListedOptionInItsRecord) {
+  Listing l;
+  for (int k = 1; k <= 24; ++k) l.rs.par.MOP(k) = k % 10;
+  print_option_table(l.rs);
+  const auto out = l.out();
+  ASSERT_EQ(out.size(), 82u);
+  const std::pair<size_t, std::string> expected[] = {
+      {1, " " + rep("*", 131)},
+      {2, " *          ARRAY *MOP* ALLOWS TO GENERATE MORE PRINTOUT IN VARIOUS SUBROUTINES, AND TO "
+          "MAKE SOME CALCULATIONAL CHOICES.           *"},
+      {5, "   MOP(1)  = 1 *** ALLOWS TO GENERATE A SHORT PRINTOUT FOR EACH NEWTON-RAPHSON ITERATION"},
+      {8, blanks(12) + "MORE PRINTOUT IS GENERATED FOR MOP(I) > 0 IN THE FOLLOWING SUBROUTINES (THE "
+                       "LARGER MOP IS, THE MORE WILL BE PRINTED)."},
+      {10, "   MOP(2)  = 2 *** CYCIT       MOP(3) = 3 *** MULTI       MOP(4) = 4 *** QU       "
+           "MOP(5) = 5 *** EOS       MOP(6) = 6 *** LINEQ    "},
+      {12, "   MOP(7)  = 7 *** IF UNEQUAL ZERO, WILL GENERATE A PRINTOUT OF INPUT DATA"},
+      {14, blanks(12) + "CALCULATIONAL CHOICES OFFERED BY MOP ARE AS FOLLOWS:"},
+      {16, "   MOP(9)  = 9 *** CHOOSES FLUID COMPOSITION ON WITHDRAWAL (PRODUCTION)."},
+      {20, "   MOP(10) = 0 *** CHOOSES INTERPOLATION FORMULA FOR DEPENDENCE OF THERMAL CONDUCTIVITY "
+           "ON LIQUID SATURATION (SL)."},
+      {24, "   MOP(11) = 1 *** CHOOSES EVALUATION OF MOBILITY AND ABSOLUTE PERMEABILITY AT INTERFACES "},
+      {31, "   MOP(12) = 2 *** CHOOSES PROCEDURE FOR INTERPOLATING GENERATION RATES FROM A TIME TABLE"},
+      {33, "           = 1: \"STEP FUNCTION\" OPTION"},
+      {35, "   MOP(14) = 4 *** SPECIFIES THE HANDLING OF PIVOT FAILURES IN THE LINEAR EQUATION SOLUTION"},
+      {39, "   MOP(15) = 5 *** ALLOWS TO SELECT A SEMI-ANALYTICAL HEAT EXCHANGE CALCULATION WITH "
+           "CONFINING BEDS"},
+      {43, "   MOP(16) = 6 *** PERMITS TO CHOOSE TIME STEP SELECTION OPTION"},
+      {47, "   MOP(17) = 7 *** HANDLES SCALING OPTIONS."},
+      {51, "   MOP(18) = 8 *** ALLOWS TO SELECT HANDLING OF INTERFACE DENSITY."},
+      {56, "   MOP(21) = 1 *** PERMITS TO SELECT LINEAR EQUATION SOLVER"},
+      {63, "           = 6: SUBROUTINE LUBAND: Direct solver using LU decomposition"},
+      {66, "   MOP(22) = 2 *** CREATES OUTPUT FILES FOR PLOTTING"},
+      {70, "                   Plot_##### (Transport data for each of the n tracers -  ##### is the "
+           "tracer name)"},
+      {73, "   MOP(23) = 3 *** OPTION FOR UNIT VECTOR AND PROXIMITY DATA INPUTS"},
+      {77, "   MOP(24) = 4 *** OPTION FOR VELOCITY DATA INPUTS"},
+      {81, " " + rep("*", 131)},
+  };
+  for (const auto& [i, text] : expected) EXPECT_EQ(out[i], text) << "record " << i;
+  for (size_t i : {0u, 4u, 9u, 11u, 13u, 15u, 19u, 23u, 30u, 34u, 38u, 42u, 46u, 50u, 55u, 64u, 65u,
+                   72u, 76u, 80u})
+    EXPECT_EQ(out[i], "") << "record " << i;
+}
+
+TEST(BannerFrames, AssembledLayoutsWriteTheWholeFrame) {
+  const std::string errors = rep("ERROR-", 20);
+  struct Case {
+    std::string layout;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {fatal_layout("T6,'Rock ',A5,' is not defined',/,"),
+       {"", "", errors, "", blanks(32) + "       S I M U L A T I O N   A B O R T E D",
+        blanks(5) + "Rock ABCDE is not defined", blanks(31) + "               CORRECT AND TRY AGAIN",
+        "", errors}},
+      {fatal_layout("T12,'Rock ',A5,/,T12,'is not defined',/,", kAbortedT43, kCloseB50),
+       {"", "", errors, "", blanks(42) + "S I M U L A T I O N   A B O R T E D",
+        blanks(11) + "Rock ABCDE", blanks(11) + "is not defined", "",
+        blanks(49) + "CORRECT AND TRY AGAIN", "", errors}},
+      {warning_layout("T8,'Rock ',A5,' has no data',/,"),
+       {"", "", rep("WARNING-", 17), "", blanks(7) + "Rock ABCDE has no data", "",
+        blanks(30) + "       S I M U L A T I O N   C O N T I N U E S", "", rep("WARNING-", 17)}},
+      {warning_layout("T8,'Rock ',A5,/,", kContinuesT41Row15, kWarningHead15),
+       {"", "", rep("WARNING-", 15), "", blanks(7) + "Rock ABCDE", "",
+        blanks(40) + "S I M U L A T I O N   C O N T I N U E S", "", rep("WARNING-", 15)}},
+  };
+  for (const Case& c : cases) {
+    Listing l;
+    const Format f(c.layout);
+    l.rs.files.out.write(f, "ABCDE");
+    EXPECT_EQ(l.out(), c.expected) << c.layout;
+  }
+}
+
+TEST(BannerFrames, FatalWritesTheBannerAndStopsWithStatusOne) {
+  Listing l;
+  static const Format kBanner(fatal_layout("T10,'Value ',I3,' is out of range',/,"));
+  try {
+    fatal(l.rs, kBanner, 42);
+    FAIL() << "fatal returned";
+  } catch (const RunStop& s) {
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.message, "");
+  }
+  const auto out = l.out();
+  ASSERT_EQ(out.size(), 9u);
+  EXPECT_EQ(out[5], blanks(9) + "Value  42 is out of range");
+}
+
+}  // namespace
+}  // namespace mirtal
