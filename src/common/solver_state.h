@@ -54,7 +54,7 @@ struct MA28State {
   // systems), and the scaling factors of the current call.
   std::vector<int> keep_row, keep_col;
   std::vector<double> keep_val, keep_rhs;
-  std::vector<double> R, C;
+  std::vector<double> R, C, scale_work;
 };
 
 struct SolverState {

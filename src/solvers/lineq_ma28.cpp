@@ -185,11 +185,12 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
   // factorisation attempt of this call.
   auto make_scaling = [&]() -> bool {
     if (N < 1) return false;
-    hold(sys.WORKR2, 5 * int64_t(N));
+    // Work of its own: the tracer side keeps data in WORKR2 across solves.
     st.R.assign(N, 0.0);
     st.C.assign(N, 0.0);
+    st.scale_work.assign(5 * size_t(N), 0.0);
     MC19A(rs, N, sys.NZ, vec(sys.CO), vec(sys.IRN), triad_cols(), Vec<double>(st.R.data(), N),
-          Vec<double>(st.C.data(), N), vec(sys.WORKR2));
+          Vec<double>(st.C.data(), N), Vec<double>(st.scale_work.data(), 5 * int64_t(N)));
     if (st.MC19FAIL != 0) return false;
     for (int i = 0; i < N; ++i) {
       st.R[i] = std::exp(st.R[i]);
