@@ -4,7 +4,24 @@
 
 namespace mirtal {
 
+// Property module (EOS, RELP, PCAP): the reference state of water and the
+// permeability-modifier option, fixed on the first EOS call of the run.
+struct PropertyState {
+  double pR = 101300.0;  // reference (gas) pressure, Pa
+  double TR = 15.0;      // reference temperature, deg C
+  double rhoR = 0.0;     // density, kg/m3
+  double muR = 0.0;      // viscosity, Pa s
+  double cR = 0.0;       // compressibility, 1/Pa
+  double zR = 0.0;       // reference elevation of the hydrostatic initialisation, m
+  int iR = 0;            // residual-saturation slot of RP raised to at initialisation (0 none)
+  int IPMOD = 0;         // permeability modifiers: 0 none, 1 external, 2 linear, 3 logarithmic
+  // First evaluations of the curves (their version records, the type-10 work values).
+  bool relp_called = false;
+  bool pcap_called = false;
+};
+
 struct FlowState {
+  PropertyState props;
 };
 
 }  // namespace mirtal

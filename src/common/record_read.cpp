@@ -3,6 +3,7 @@
 // std::from_chars, and errors that say where and what.
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -20,6 +21,13 @@ inline char field_char(std::string_view f, int i) {
 }
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Columns [i, w) of the field are all blank.
+bool blank_from(std::string_view f, int i, int w) {
+  for (; i < w; ++i)
+    if (field_char(f, i) != ' ') return false;
+  return true;
+}
 
 // Iw: blanks ignored (zeros under BZ), an optional sign, digits; a blank
 // field is 0.
@@ -117,8 +125,15 @@ Parse parse_real(std::string_view f, int w, int d, int k, bool bz, double& out) 
   int ex = 0;
   for (int i = 0; i < w; ++i) {
     char c = field_char(f, i);
-    if (c == ' ') {
+    bool blank = c == ' ';
+    if (blank) {
       if (!bz || st == Start) continue;
+      // under BZ, as in gfortran, blanks right after an exponent letter are
+      // skipped, and a letter followed by blanks alone has no exponent
+      if (st == ExpSign) {
+        if (blank_from(f, i + 1, w)) return Parse::Bad;
+        continue;
+      }
       c = '0';
     }
     switch (st) {
@@ -131,7 +146,7 @@ Parse parse_real(std::string_view f, int w, int d, int k, bool bz, double& out) 
         [[fallthrough]];
       case Mant:
         if (is_digit(c)) {
-          any = true;
+          any = any || !blank;  // zeros made of blanks do not sign a zero
           if (point) ++frac;
           if (nd > 0 || c != '0') digs[nd++] = c;
         } else if (c == '.') {
@@ -159,14 +174,16 @@ Parse parse_real(std::string_view f, int w, int d, int k, bool bz, double& out) 
         if (!is_digit(c)) return Parse::Bad;
         st = ExpDigits;
         exp_digit = true;
-        if (ex < 100000) ex = ex * 10 + (c - '0');
+        if (ex < 1000000) ex = ex * 10 + (c - '0');
         break;
     }
   }
   if (have_exp && !exp_digit) return Parse::Bad;
+  // gfortran takes exponents (less d without a point) of up to four digits
+  if (have_exp && std::abs((eneg ? -ex : ex) - (point ? 0 : d)) > 9999) return Parse::Bad;
   if (nd == 0) {
     // no significant digit: a zero, signed as gfortran signs it
-    out = (neg && (any || have_exp)) ? -0.0 : 0.0;
+    out = (neg && (any || point || have_exp)) ? -0.0 : 0.0;
     return Parse::Ok;
   }
   int scale = (eneg ? -ex : ex) - (point ? frac : d) - (have_exp ? 0 : k);

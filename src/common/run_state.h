@@ -14,6 +14,7 @@
 #include "common/array.h"
 #include "common/record.h"
 #include "common/flow_state.h"
+#include "common/meshmaker_state.h"
 #include "common/solver_state.h"
 #include "common/tracer_state.h"
 
@@ -105,6 +106,7 @@ struct StepState {
   int NER = 0, KER = 0;
   int IFAIL = 0;  // 0 none, 1 property or solver failure, 2 argument out of range,
                   // 3 generation table exceeded, 5 no parameters found
+  int KRESTO = 0;  // 1 while EOS re-evaluates the start-of-step state
   std::string FLOWST = "transi";
   double TSTEDY = 0;
 };
@@ -283,6 +285,7 @@ struct RunState {
   SolverState solver;
   FlowState flow;
   TracerState tracer;
+  MeshmakerState meshmaker;
 
   Files files;
   Hooks hooks;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "common/record.h"
@@ -13,17 +14,27 @@
 namespace mirtal {
 namespace {
 
-std::string temp_dir() {
-  static std::string dir = [] {
+// A directory of this test process, removed when it ends.
+struct TempDir {
+  std::string path;
+  TempDir() {
     const char* base = std::getenv("MIRTAL_TEST_TMP");
-    std::string b = base && *base ? base : "/tmp";
-    std::string cmd = "mkdir -p '" + b + "'";
-    if (std::system(cmd.c_str()) != 0) b = "/tmp";
-    std::string tmpl = b + "/recfile.XXXXXX";
+    std::filesystem::path b = base && *base ? base : std::filesystem::temp_directory_path().string();
+    std::error_code ec;
+    std::filesystem::create_directories(b, ec);
+    std::string tmpl = (b / "recfile.XXXXXX").string();
     char* d = mkdtemp(tmpl.data());
-    return std::string(d ? d : "/tmp");
-  }();
-  return dir;
+    path = d ? d : std::filesystem::temp_directory_path().string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (path.find("recfile.") != std::string::npos) std::filesystem::remove_all(path, ec);
+  }
+};
+
+const std::string& temp_dir() {
+  static TempDir dir;
+  return dir.path;
 }
 
 void put_file(const std::string& path, const std::string& text) {
