@@ -368,6 +368,18 @@ struct Kernel {
     for (int64_t p = s; p <= e; ++p) amax = std::max(amax, std::fabs(A(p)));
     return amax;
   }
+  // Both in one pass: the largest value of row i's active part, and the
+  // position of its entry in column j.
+  double active_max_at(int i, int j, int64_t& pos) {
+    double amax = 0.0;
+    pos = 0;
+    int64_t s = ROWSTART(i) + LOWLEN(i), e = ROWSTART(i) + ROWLEN(i) - 1;
+    for (int64_t p = s; p <= e; ++p) {
+      amax = std::max(amax, std::fabs(A(p)));
+      if (ICN(p) == j) pos = p;
+    }
+    return amax;
+  }
 
   // Markowitz search; returns the position of the pivot in its row, 0 when
   // neither pass finds one.
@@ -408,8 +420,9 @@ struct Kernel {
             int i = IRN(q);
             int64_t cost = c1 * (ROWLEN(i) - LOWLEN(i) - 1);
             if (cost >= best) continue;
-            int64_t p = locate(i, j);
-            if (pass == 1 && std::fabs(A(p)) <= U * active_max(i)) continue;
+            int64_t p = 0;
+            const double amax = active_max_at(i, j, p);
+            if (pass == 1 && std::fabs(A(p)) <= U * amax) continue;
             best = cost;
             pi = i;
             pj = j;
