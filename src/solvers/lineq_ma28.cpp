@@ -142,7 +142,7 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
     st.keep_row.assign(sys.IRN.data(), sys.IRN.data() + nzc);
     st.keep_col.assign(cols.data(), cols.data() + nzc);
     st.keep_val.assign(sys.CO.data(), sys.CO.data() + nzc);
-    st.keep_rhs.assign(RES.data(), RES.data() + std::max(0, N));
+    st.keep_rhs.assign(RES.data(), RES.data() + std::clamp<int64_t>(N, 0, RES.size()));
   }
 
   // A stored analysis serves only the order and the triad pattern it was made for.
@@ -177,7 +177,7 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
       sys.CO(k) = st.keep_val[k - 1];
     }
     sys.NZ = nzc;
-    for (int i = 1; i <= N; ++i) RES(i) = st.keep_rhs[i - 1];
+    for (size_t i = 1; i <= st.keep_rhs.size(); ++i) RES(i) = st.keep_rhs[i - 1];
     return true;
   };
 
@@ -218,9 +218,12 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
     }
     first_attempt = false;
     if (scaled) {
+      // A triad outside 1..N stays as it is: the factorisation reports it.
       Vec<int> cols = triad_cols();
-      for (int64_t k = 1; k <= sys.NZ; ++k)
-        sys.CO(k) = st.R[sys.IRN(k) - 1] * sys.CO(k) * st.C[cols(k) - 1];
+      for (int64_t k = 1; k <= sys.NZ; ++k) {
+        const int i = sys.IRN(k), j = cols(k);
+        if (i >= 1 && i <= N && j >= 1 && j <= N) sys.CO(k) = st.R[i - 1] * sys.CO(k) * st.C[j - 1];
+      }
     }
 
     int iflag = 0;

@@ -248,6 +248,8 @@ TEST(LINEQ_MA28, FailureReasons) {
       {"index", triads(2, {{1, 1, 1.0}, {3, 1, 1.0}}), 2, 0, 0, -12,
        " ROW OR COLUMN INDEX IS OUT OF RANGE, INCREASE ARRAY DIMENSIONS"},
       {"block form", lower, 2, 3, 3, -7, " ERROR IN BLOCK TRIANGULARIZATION"},
+      {"structurally singular", triads(2, {{1, 1, 1.0}, {1, 2, 1.0}}), 2, 0, 0, -7,
+       " ERROR IN BLOCK TRIANGULARIZATION"},
       {"row file far too short", kTwo, 2, 4, 4, -4,
        " DIMENSIONS OF ARRAYS ICN AND CO ARE MUCH TOO SMALL"},
   };
