@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/array.h"
+
 namespace mirtal {
 
 // ---- Sparse direct solver (MA28 family and the driver's direct branch) ----
@@ -43,8 +45,7 @@ struct MA28State {
   // tracer executive sets this around its solves so that a retry restores its
   // system instead of asking the flow assembly for a new one.
   bool tracer_system = false;
-  // CPU reading taken just before the solve (for the driver's solution-time
-  // record) and before the last factorisation attempt.
+  // CPU readings before the last factorisation attempt and before the solve.
   double t_solve = 0, t_decomp = 0;
   // The stored analysis: its order and the triad pattern it was made for
   // (order 0: none usable).
@@ -59,6 +60,19 @@ struct MA28State {
 
 struct SolverState {
   MA28State ma28;
+
+  // --- The driver LINEQ and the iterative and banded solvers -------------
+  int MA = 0;             // calls of LINEQ; the first one fixes the settings below
+  int choice = 0;         // solver choice from MOP(21): 1 MA28 .. 6 LUBAND
+  int MAXIT = 0;          // iteration limit of the iterative solvers
+  double TOL1 = 1.0e-7;   // tolerance of kind-1 systems
+  double FILL = 1.0e-25;  // value given to a zero diagonal
+  int KRYSIZ = 30;        // Krylov size of DSLUGM
+  int KL = 0, KU = 0, LDA = 0;  // band of the banded solver, measured once
+  int64_t ITC = 0;        // iterations of all iterative solves of the run
+  // Real work of DSLUGM when RWORK is shorter than the largest system of the
+  // declared dimensions needs; empty otherwise.
+  Array1<double> GMRWRK;
 };
 
 }  // namespace mirtal

@@ -1,7 +1,9 @@
-// The linear-equation driver's sparse direct branch (solver choice 1): full
-// analysis or refactorisation on the stored pattern, the retries after a
-// numerically singular matrix or a very small pivot with the system built
-// afresh, the optional scaling, the failure records, and the solve.
+// The linear-equation driver's sparse direct branch (solver choice 1), from
+// the first factorisation attempt to the solution: full analysis or
+// refactorisation on the stored pattern, the retries after a numerically
+// singular matrix or a very small pivot with the system built afresh, the
+// optional scaling, the failure records, the solve, and the solution-time
+// and statistics records of the common end.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -15,6 +17,7 @@ namespace mirtal {
 namespace {
 const Format kDumpHeading("(/,' MATRIX OF COEFFICIENTS',/)");
 const Format kDumpTriads("(5(1X,I5,I5,E14.6))");
+const Format kSolutionTime("('      SOLUTION TIME = ',E12.4,'  SECONDS')");
 const Format kDecompTime("(' DECOMPOSITION TIME = ',E12.4,'  SECONDS','   ********** IFLAG =',I4)");
 const Format kSingularRetry(
     "(' MATRIX NUMERICALLY SINGULAR ---------------------------','   PERFORM NEW DECOMPOSITION')");
@@ -209,14 +212,10 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
     write_reason(rs, iflag, refactorised);
   };
 
-  if (mop6 != 0) st.t_decomp = cpu_reading(rs);
-  bool first_attempt = true;
   for (;;) {
-    if (!first_attempt) {
-      if (mop6 >= 7) write_dump(rs, triad_cols());
-      if (mop6 != 0) st.t_decomp = cpu_reading(rs);
-    }
-    first_attempt = false;
+    // The attempt: dump, CPU reading, factorisation.
+    if (mop6 >= 7) write_dump(rs, triad_cols());
+    if (mop6 != 0) st.t_decomp = cpu_reading(rs);
     if (scaled) {
       // A triad outside 1..N stays as it is: the factorisation reports it.
       Vec<int> cols = triad_cols();
@@ -288,6 +287,8 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
         vec(RES, N), vec(sys.WORKR1), 1);
   if (scaled)
     for (int i = 1; i <= N; ++i) RES(i) *= st.C[i - 1];
+  if (mop6 != 0) out.write(kSolutionTime, cpu_reading(rs) - st.t_solve);
+  if (mop6 >= 2) write_ma28_statistics(rs);
 }
 
 }  // namespace mirtal

@@ -138,8 +138,8 @@ inline RecordFile* solver_unit(RunState& rs, int unit) {
   return unit != 0 && rs.files.LINEQ.is_open() ? &rs.files.LINEQ : nullptr;
 }
 
-// The direct solver's statistics record of the linear-equation driver
-// (written on standard output by its common end when MOP(6) >= 2).
+// The direct solver's statistics record of the linear-equation driver (on
+// standard output after the solution-time record when MOP(6) >= 2).
 void write_ma28_statistics(RunState& rs);
 
 }  // namespace mirtal

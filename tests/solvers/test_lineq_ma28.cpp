@@ -27,6 +27,8 @@ Triads chain(double delta) {
                     {2, 3, 1.0}, {3, 2, 1.0}, {3, 3, d}});
 }
 
+// Every CPU reading of the test clock is 0.5 s after the one before.
+const std::string kSolveTime = "      SOLUTION TIME =   0.5000E+00  SECONDS";
 const std::string kRetry =
     " MATRIX NUMERICALLY SINGULAR ---------------------------   PERFORM NEW DECOMPOSITION";
 
@@ -170,11 +172,11 @@ TEST(LINEQ_MA28, VerySmallPivot) {
   const std::vector<Case> cases = {
       {0,
        {" VERY SMALL PIVOT IN ROW   2  ---  PERFORM NEW DECOMPOSITION,  === IPIV =    1",
-        " DECOMPOSITION TIME =   0.5000E+00  SECONDS   ********** IFLAG =   0"},
+        " DECOMPOSITION TIME =   0.5000E+00  SECONDS   ********** IFLAG =   0", kSolveTime},
        1},
       {1,
        {" VERY SMALL PIVOT IN ROW   2  ===  IPIV =    1",
-        " DECOMPOSITION TIME =   0.5000E+00  SECONDS   ********** IFLAG =   2"},
+        " DECOMPOSITION TIME =   0.5000E+00  SECONDS   ********** IFLAG =   2", kSolveTime},
        0},
   };
   for (const Case& c : cases) {
@@ -194,8 +196,6 @@ TEST(LINEQ_MA28, VerySmallPivot) {
     EXPECT_EQ(d.rs.IPATRN, 1);
     EXPECT_EQ(d.rs.step.IFAIL, 0);
     EXPECT_LT(max_rel_diff(d.solution(3), dense_solve(chain(1e-5), d.rhs)), 1e-9);
-    // The driver's solution-time record measures from the reading before the solve.
-    EXPECT_EQ(d.rs.solver.ma28.t_solve, d.clock - 0.5);
   }
 }
 
@@ -329,13 +329,17 @@ TEST(LINEQ_MA28, DumpBeforeEveryRetry) {
   d.rebuilt = {kSingular};
   d.give(kSingular);
   d.run(1, 2);
-  EXPECT_EQ(d.listing(),
-            (std::vector<std::string>{
-                kRetry, "", " MATRIX OF COEFFICIENTS", "",
-                "     1    1  0.100000E+01     1    2  0.100000E+01     2    1  0.100000E+01"
-                "     2    2  0.100000E+01",
-                kRetry, "LINEQ FAILS AT (   3,  2)      IFLAG =  -2 WILL REDUCE DELT",
-                " MATRIX IS NUMERICALLY SINGULAR"}));
+  const std::vector<std::string> dump = {
+      "", " MATRIX OF COEFFICIENTS", "",
+      "     1    1  0.100000E+01     1    2  0.100000E+01     2    1  0.100000E+01"
+      "     2    2  0.100000E+01"};
+  std::vector<std::string> want = dump;
+  want.push_back(kRetry);
+  want.insert(want.end(), dump.begin(), dump.end());
+  want.push_back(kRetry);
+  want.push_back("LINEQ FAILS AT (   3,  2)      IFLAG =  -2 WILL REDUCE DELT");
+  want.push_back(" MATRIX IS NUMERICALLY SINGULAR");
+  EXPECT_EQ(d.listing(), want);
 }
 
 TEST(LINEQ_MA28, Scaling) {
@@ -390,19 +394,27 @@ TEST(LINEQ_MA28, Scaling) {
   EXPECT_EQ(p.listing(),
             (std::vector<std::string>{
                 " PIVOT FAILURE IN ROW   2 --- RESCALE MATRIX   === IPIV =    1",
-                " DECOMPOSITION TIME =   0.5000E+00  SECONDS   ********** IFLAG =   0"}));
+                " DECOMPOSITION TIME =   0.5000E+00  SECONDS   ********** IFLAG =   0",
+                kSolveTime}));
   EXPECT_LT(max_rel_diff(p.solution(3), dense_solve(chain(1e-5), p.rhs)), 1e-9);
 }
 
-TEST(LINEQ_MA28, StatisticsRecord) {
+TEST(LINEQ_MA28, TimesAndStatisticsRecords) {
   Driver d(2);
+  d.rs.par.MOP(6) = 2;
   d.give(kTwo);
   d.run(1, 2);
+  EXPECT_EQ(d.listing(),
+            (std::vector<std::string>{
+                " DECOMPOSITION TIME =   0.5000E+00  SECONDS   ********** IFLAG =   0", kSolveTime,
+                "EPS = 0.1000E-03  RMIN = 0.0000E+00  RESID = 0.0000E+00  IRNCP =     0"
+                "  ICNCP =     0  MINIRN =     4  MINICN =     6  IRANK =   2"}));
+  // MOP(6) = 1: the times only.
   d.clear_logs();
-  write_ma28_statistics(d.rs);
-  EXPECT_EQ(d.listing(), std::vector<std::string>{
-                             "EPS = 0.1000E-03  RMIN = 0.0000E+00  RESID = 0.0000E+00  IRNCP =     0"
-                             "  ICNCP =     0  MINIRN =     4  MINICN =     6  IRANK =   2"});
+  d.rs.par.MOP(6) = 1;
+  d.give(kTwo);
+  d.run(1, 2);
+  EXPECT_EQ(d.listing().size(), 2u);
 }
 
 }  // namespace
