@@ -261,8 +261,8 @@ TEST_F(MemalcTest, SizeBeyondTheMachineIsAFailedPoint) {
   Dims huge_tracers;  // F3 comes first: MGTAB x NTRCMX
   huge_tracers.ntrcmx = 9999999999LL;
   huge_tracers.nrokmx = 9999999999LL;  // rock x tracer products overflow 64 bits
-  // WORKR1 (POINT 42) holds 3*NTRCMX values and is the first to fail.
-  for (const Case& c : {Case{huge_elements, 1}, Case{huge_rocks, 74}, Case{huge_tracers, 42}}) {
+  // F3 (POINT 48, MGTAB x NTRCMX) is the first tracer-sized table.
+  for (const Case& c : {Case{huge_elements, 1}, Case{huge_rocks, 74}, Case{huge_tracers, 48}}) {
     reset();
     rs_.dims.table_limit = int64_t{1} << 30;
     deck(deck_for(c.d));
