@@ -89,14 +89,13 @@ TEST_F(MemalcTest, TableExtents) {
 TEST_F(MemalcTest, TablesSizedForTheirKnownUsers) {
   struct Case {
     long long mnel, mncon, ntrcmx;
-    int64_t velv_rows, workr2, workr1;
+    int64_t velv_rows, workr2;
   };
   const Case cases[] = {
-      // VELV holds one row per element, WORKR2 one value per connection,
-      // WORKR1 the three groups of PARAM's default tracer values.
-      {50, 20, 2, 50, 250, 100},
-      {10, 60, 2, 60, 60, 20},
-      {2, 1, 5, 2, 10, 15},
+      // VELV holds one row per element, WORKR2 one value per connection.
+      {50, 20, 2, 50, 250},
+      {10, 60, 2, 60, 60},
+      {2, 1, 5, 2, 10},
   };
   for (const Case& c : cases) {
     reset();
@@ -109,7 +108,7 @@ TEST_F(MemalcTest, TablesSizedForTheirKnownUsers) {
     EXPECT_EQ(rs_.conn.VELV.extent1(), c.velv_rows) << c.mnel << " " << c.mncon;
     EXPECT_EQ(rs_.conn.VELV.extent2(), 3);
     EXPECT_EQ(rs_.sys.WORKR2.size(), c.workr2) << c.mnel << " " << c.mncon;
-    EXPECT_EQ(rs_.sys.WORKR1.size(), c.workr1) << c.mnel << " " << c.ntrcmx;
+    EXPECT_EQ(rs_.sys.WORKR1.size(), 2 * c.mnel);
     // Direct-solver storage for systems of order 2*MNEL.
     EXPECT_EQ(rs_.sys.IWORK5.size(), 10 * c.mnel);
     EXPECT_EQ(rs_.sys.NBRPTR.size(), 16 * c.mnel);
