@@ -209,6 +209,8 @@ TracerRocks read_tracer(RunState& rs, InputState& in, BlockState& b, int n) {
     double coldia = 0, colden = 0;
     int iaxess = 0;
     rs.files.in.read(kColloidRecord, coldia, colden, iaxess);
+    // Nothing of an earlier TRACR block's diameter stays.
+    t.COLDIN(n) = 0;
     t.COLDEN(n) = colden;
     t.I_axess(n) = iaxess;
     const bool radioactive = kind == "TC" && role != "N" && t.ALAMDA(n) > 1.0e-20;

@@ -361,3 +361,38 @@ TEST(TracrOptions, RefusedOptions) {
 
 }  // namespace
 }  // namespace mirtal::tracr_test
+
+namespace mirtal::tracr_test {
+namespace {
+
+// The second allocation stage sizes the Laplace arrays from the options as
+// TRACR leaves them.
+TEST(TracrOptions, LaplaceArraysFollowTheResets) {
+  Options1 stfs;
+  stfs.LPLACE = 1;
+  stfs.LPTYPE = "STFS";
+  stfs.NITR = 15;
+  stfs.CRLAPL = "1.E-12";
+  Options1 none = stfs;
+  none.NTRACR = 0;
+  none.LPTYPE = "HOOG";
+  none.NITR = 12;
+  struct Case {
+    Options1 o1;
+    int64_t flap_columns, qdtab;
+  } cases[] = {{stfs, 17, 1}, {none, 5, 121}};  // 0:NITR; without Laplace 0:NTRCMX
+  for (const Case& c : cases) {
+    Tracr k("TRACR\n" + block(c.o1, {}, {TracerRec{}.record()}) + "ENDFI\n");
+    try {
+      INPUT(k.rs);
+    } catch (const RunStop& s) {
+      FAIL() << s.status << k.out();
+    }
+    EXPECT_EQ(k.rs.lap.FLAP.extent2(), c.flap_columns);
+    EXPECT_EQ(k.rs.lap.FLAP.lo2(), 0);
+    EXPECT_EQ(k.rs.lap.QDTAB.size(), c.qdtab);
+  }
+}
+
+}  // namespace
+}  // namespace mirtal::tracr_test
