@@ -1,6 +1,7 @@
 // mirtal: the input deck on standard input, the listing on standard output,
 // the run's files in the working directory.
 #include "common/run_state.h"
+#include "flow/thyme.h"
 #include "input/program.h"
 #include "meshmaker/meshm.h"
 #include "tracer/accfac.h"
@@ -12,5 +13,6 @@ int main() {
   // Calls from the input and solver folders into the higher ones are wired
   // here, as their subsystems are built (rs.hooks.MESHM, CYCIT, MULTI, THYME,
   // ACCFAC); an unwired MESHM or CYCIT stops the run as not supported yet.
+  rs.hooks.THYME = mirtal::THYME;
   return mirtal::run_program(rs);
 }
