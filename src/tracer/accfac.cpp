@@ -556,36 +556,27 @@ void ADQUAD(const Integrand& f, double a, double b, int npts2, std::span<const d
 
   if (exit_to == Exit::Flags) {
     // The final result: the extrapolated one, or the sum of the subintervals.
+    exit_to = Exit::Done;
+    bool divergence_test = true;
     if (abserr == kOflow) {
       exit_to = Exit::Sum;
+      divergence_test = false;
     } else if (ier + ierro != 0) {
       if (ierro == 3) abserr = abserr + correc;
       if (ier == 0) ier = 3;
-      bool divergence_test = true;
       if (result != 0.0 && area != 0.0) {
-        if (abserr / std::fabs(result) > errsum / std::fabs(area)) {
-          exit_to = Exit::Sum;
-          divergence_test = false;
-        }
+        if (abserr / std::fabs(result) > errsum / std::fabs(area)) exit_to = Exit::Sum;
       } else if (abserr > errsum) {
         exit_to = Exit::Sum;
-        divergence_test = false;
       } else if (area == 0.0) {
         divergence_test = false;
-        exit_to = Exit::Done;
       }
-      if (divergence_test) exit_to = Exit::Done;
-      if (divergence_test) {
-        if (!(ksgn == -1 && std::max(std::fabs(result), std::fabs(area)) <= resabs * 0.01)) {
-          if (0.01 > result / area || result / area > 100.0 || errsum > std::fabs(area)) ier = 6;
-        }
-      }
-    } else {
-      exit_to = Exit::Done;
-      if (!(ksgn == -1 && std::max(std::fabs(result), std::fabs(area)) <= resabs * 0.01)) {
-        if (0.01 > result / area || result / area > 100.0 || errsum > std::fabs(area)) ier = 6;
-      }
+      if (exit_to == Exit::Sum) divergence_test = false;
     }
+    if (divergence_test &&
+        !(ksgn == -1 && std::max(std::fabs(result), std::fabs(area)) <= resabs * 0.01) &&
+        (0.01 > result / area || result / area > 100.0 || errsum > std::fabs(area)))
+      ier = 6;
   }
   if (exit_to == Exit::Sum) {
     double sum = 0.0;
