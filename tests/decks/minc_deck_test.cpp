@@ -3,6 +3,7 @@
 // hand from the Cartesian geometry, the partition and the record layouts.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,71 @@ TEST(MincDeck, EmptyContinuumStopsTheRun) {
             std::string::npos);
   EXPECT_EQ(r.file("MINC"), "");
   EXPECT_EQ(r.run.out.find("HAVE READ KEYWORD *ENDFI*"), std::string::npos);
+}
+
+
+// A state at rest: one pressure everywhere, no gravity, no sources. The
+// fracture and matrix continua keep it, and the liquid in place is the pore
+// volume of the nested continua, 4 * (0.02 * 0.5 + 0.98 * 0.1) m3.
+const std::string kFlowDeck =
+    "VORTAN/MIRTAL MEMORY ALLOCATION\n"
+    "        20        40 5\n"
+    "         2         4\n"
+    "         3\n"
+    "         0\n"
+    "Fractured column at rest\n"
+    "START\n"
+    "ROCKS\n"
+    "DUMMY    0    2650.0      0.10   1.0E-12   1.0E-12   1.0E-12\n"
+    "\n"
+    "FRACT    0    2650.0      0.50   1.0E-10   1.0E-10   1.0E-10\n"
+    "\n"
+    "MATRX    0    2650.0      0.10   1.0E-15   1.0E-15   1.0E-15\n"
+    "\n"
+    "\n"
+    "PARAM\n"
+    "   1   5       1\n"
+    "       0.0     1.E+5     1.E+3                       0.0\n"
+    "\n"
+    "               2.E+5\n" +
+    kMeshm +
+    "INCON\n"
+    "\n"
+    "ENDCY\n";
+
+TEST(MincDeck, FlowAtRestOnTheSecondaryMesh) {
+  const DeckResult r = run_deck(kFlowDeck);
+  if (r.run.out.find("IS NOT SUPPORTED YET") != std::string::npos)
+    GTEST_SKIP() << "needs the mesh reader and the flow simulation: " << r.run.err;
+  ASSERT_EQ(r.run.status, 0) << r.run.err;
+  EXPECT_NE(r.run.out.find(" MESH HAS      8 ELEMENTS (     8 ACTIVE) AND     10 CONNECTIONS"), std::string::npos);
+
+  const auto out = lines(r.run.out);
+  size_t table = out.size();
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i].find("ELEM.  INDEX   PRES") != std::string::npos) table = i;
+  ASSERT_LT(table + 11, out.size());
+  const char* names[8] = {" 00 0", "100 0", " 00 1", "100 1", " 01 0", "101 0", " 01 1", "101 1"};
+  size_t row = table + 1;
+  while (row < out.size() && (out[row].size() < 6 || out[row].substr(1, 5) != names[0])) ++row;
+  ASSERT_LT(row + 7, out.size());
+  for (int k = 0; k < 8; ++k) {
+    const std::string& l = out[row + static_cast<size_t>(k)];
+    ASSERT_GT(l.size(), 6u);
+    EXPECT_EQ(l.substr(1, 5), names[k]);
+    std::istringstream rest(l.substr(6));
+    int index = 0;
+    double p = 0;
+    rest >> index >> p;
+    EXPECT_EQ(index, k + 1);
+    EXPECT_EQ(p, 2.0e5) << l;
+  }
+  double liquid = 0;
+  for (const auto& l : out) {
+    const size_t at = l.find("LIQUID  ");
+    if (l.find(" M**3") != std::string::npos && at != std::string::npos) liquid = std::stod(l.substr(at + 8));
+  }
+  EXPECT_NEAR(liquid, 4 * (0.02 * 0.5 + 0.98 * 0.1), 1e-13);
 }
 
 }  // namespace
