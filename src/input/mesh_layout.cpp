@@ -22,6 +22,11 @@ static const Format kElementRock("(A5,10X,I5,6E10.4)");
 static const Format kElementCodeExt2("(A8,7X,A5,3E10.4,3F10.3)");
 static const Format kElementCodeExt1("(A5,10X,A5,3E10.4,2F10.3,F10.4)");
 static const Format kElementCode("(A5,10X,A5,6E10.4)");
+static const Format kElementNoZrefExt2("(A8,7X,I5,2E10.4,10X,3F10.3)");
+static const Format kElementNoZrefExt1("(A5,10X,I5,2E10.4,10X,2F10.3,F10.4)");
+static const Format kElementNoZref("(A5,10X,I5,2E10.4,10X,3E10.4)");
+static const Format kNameExt2("(A8)");
+static const Format kName("(A5)");
 
 static const Format kConnectionExt2("(2A8,9X,I5,4E10.4)");
 static const Format kConnection("(2A5,15X,I5,4E10.4)");
@@ -55,6 +60,8 @@ bool coordinates_fit(NameLayout v, const MeshElement& e) {
   return fits_fixed(e.x, kF103) && fits_fixed(e.y, kF103) && fits_fixed(e.z, last);
 }
 
+bool isot_fits(int ISOT) { return ISOT >= -9999 && ISOT <= 99999; }
+
 }  // namespace
 
 void write_label(RecordFile& f, std::string_view MESHX) {
@@ -81,9 +88,24 @@ bool write_element(RecordFile& f, NameLayout v, const MeshElement& e) {
 }
 
 bool write_connection(RecordFile& f, NameLayout v, const MeshConnection& c) {
-  if (c.ISOT < -9999 || c.ISOT > 99999) return false;
+  if (!isot_fits(c.ISOT)) return false;
   f.write(v == NameLayout::ext2 ? kConnectionExt2 : kConnection, c.ELEM1, c.ELEM2, c.ISOT, c.DEL1,
           c.DEL2, c.AREA, c.BETA);
+  return true;
+}
+
+void write_element_without_zref(RecordFile& f, NameLayout v, const MeshElement& e, int rock) {
+  const Format& layout = v == NameLayout::ext2   ? kElementNoZrefExt2
+                         : v == NameLayout::ext1 ? kElementNoZrefExt1
+                                                 : kElementNoZref;
+  f.write(layout, e.name, rock, e.VOLUME, e.PMX, e.x, e.y, e.z);
+}
+
+bool write_connection_without_beta(RecordFile& f, NameLayout v, const MeshConnection& c) {
+  if (!isot_fits(c.ISOT)) return false;
+  // The item list ends before the fourth real: so does the record.
+  f.write(v == NameLayout::ext2 ? kConnectionExt2 : kConnection, c.ELEM1, c.ELEM2, c.ISOT, c.DEL1,
+          c.DEL2, c.AREA);
   return true;
 }
 
@@ -97,6 +119,10 @@ void read_label(RecordFile& f, std::string& label, std::string& MESHX) {
 
 void read_element(RecordFile& f, NameLayout v, MeshElement& e) {
   f.read(element_format(v, false), e.name, e.material, e.VOLUME, e.PMX, e.ZREF, e.x, e.y, e.z);
+}
+
+void read_element_name(RecordFile& f, NameLayout v, std::string& name) {
+  f.read(v == NameLayout::ext2 ? kNameExt2 : kName, name);
 }
 
 void read_connection(RecordFile& f, NameLayout v, MeshConnection& c) {
@@ -113,6 +139,8 @@ bool material_number(std::string_view material, int& rock, std::string_view cont
   read_record(material.substr(3), context, kI2, rock);
   return true;
 }
+
+bool fits_f10_3(double x) { return std::isfinite(x) && fits_fixed(x, kF103); }
 
 }  // namespace mesh_file
 }  // namespace mirtal

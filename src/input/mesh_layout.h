@@ -51,12 +51,23 @@ bool write_element(RecordFile& f, NameLayout v, const MeshElement& e, int rock);
 bool write_element(RecordFile& f, NameLayout v, const MeshElement& e);
 // Returns false, writing nothing, when ISOT does not fit its I5 field.
 bool write_connection(RecordFile& f, NameLayout v, const MeshConnection& c);
+
+// The records of the mesh maker's generated meshes (MESH and MINC): the
+// element without a reference elevation (columns 41-50 blank) and the
+// connection without a gravity factor (the record ends after AREA). The
+// element is written as it stands: the generators check their geometry
+// before they write anything, and the secondary mesh copies the coordinates
+// of the primary one. False, writing nothing, when ISOT does not fit.
+void write_element_without_zref(RecordFile& f, NameLayout v, const MeshElement& e, int rock);
+bool write_connection_without_beta(RecordFile& f, NameLayout v, const MeshConnection& c);
 // IEL1(1), IEL2(1), IEL1(2), ... as one list; an empty list is one blank record.
 void write_index_block(RecordFile& f, NameLayout v, std::span<const int> list);
 
 // The label record: columns 1-5 and the marker of columns 6-9.
 void read_label(RecordFile& f, std::string& label, std::string& MESHX);
 void read_element(RecordFile& f, NameLayout v, MeshElement& e);
+// Only the name columns of an element record (5 or 8 characters).
+void read_element_name(RecordFile& f, NameLayout v, std::string& name);
 void read_connection(RecordFile& f, NameLayout v, MeshConnection& c);
 void read_index_block(RecordFile& f, NameLayout v, std::span<int> list);
 
@@ -64,6 +75,11 @@ void read_index_block(RecordFile& f, NameLayout v, std::span<int> list);
 // I2 from columns 19-20; a record-layer error when they are not an integer).
 // False when the code is a rock name.
 bool material_number(std::string_view material, int& rock, std::string_view context);
+
+// Whether x is finite and, written in an F10.3 coordinate field, reads back
+// as the number written (a value too large for the field comes out as
+// asterisks).
+bool fits_f10_3(double x);
 
 }  // namespace mesh_file
 }  // namespace mirtal

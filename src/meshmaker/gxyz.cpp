@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "input/mesh_layout.h"
 #include "meshmaker/meshm.h"
 
 namespace mirtal {
@@ -50,18 +51,6 @@ const Format kAngleBad("(T6,'The angle of the Y-axis of the Cartesian mesh is no
 const Format kGeometryBad(
     "(T6,'The increments of the Cartesian mesh give a volume, area or coordinate that cannot be "
     "written on file *MESH*')");
-
-// MESH records.
-const Format kEleme5("('ELEME')");
-const Format kEleme8("('ELEMEext2')");
-const Format kElement5("(A5,10X,A5,2E10.4,10X,3E10.4)");
-const Format kElement8("(A3,A5,7X,A5,2E10.4,10X,3F10.3)");
-const Format kBlank("('     ')");
-const Format kConne("('CONNE')");
-const Format kConnection5("(2(A5),19X,A1,4E10.4)");
-const Format kConnection8("(2(A3,A5),13X,A1,4E10.4)");
-const Format kName5("(A5)");
-const Format kName8("(A8)");
 
 // Name map.
 const Format kMapBanner(
@@ -125,7 +114,6 @@ void GXYZ(RunState& rs) {
   auto& mesh = rs.files.MESH;
   auto& st = rs.meshmaker;
   std::vector<double>* table[3] = {&st.DX, &st.DY, &st.DZ};
-  const std::string material = "    1";
   mesh.rewind();
 
   double DEG = 0.0;
@@ -187,7 +175,9 @@ void GXYZ(RunState& rs) {
     bool ok = std::isfinite(mx * my * mz) && std::isfinite(2.0 * (mx * my)) && std::isfinite(mx * mz) &&
               std::isfinite(my * mz);
     for (int ax = 0; ax < 3; ++ax) ok = ok && std::isfinite(C[ax].back());
-    if (ext2) ok = ok && fits_f10_3(C[0].back()) && fits_f10_3(C[1].back()) && fits_f10_3(-C[2].back());
+    if (ext2)
+      ok = ok && mesh_file::fits_f10_3(C[0].back()) && mesh_file::fits_f10_3(C[1].back()) &&
+           mesh_file::fits_f10_3(-C[2].back());
     if (!ok) refuse(rs, kGeometryBad);
 
     // Names are made before anything is written, so that a mesh too large
@@ -201,8 +191,12 @@ void GXYZ(RunState& rs) {
     if (!range.ok) mesh_fatal(rs, "     " + range.limit);
   }
 
-  // Element pass: I along axis 1 outermost, K along axis 3 innermost.
-  mesh.write(ext2 ? kEleme8 : kEleme5);
+  // Element pass: I along axis 1 outermost, K along axis 3 innermost. Every
+  // element is of material 1; 8-character names are "ZZZ" and the five.
+  const NameLayout v = ext2 ? NameLayout::ext2 : NameLayout::plain;
+  const std::string prefix = ext2 ? "ZZZ" : "";
+  mesh_file::write_label(mesh, ext2 ? "ext2" : "");
+  MeshElement e;
   int64_t idx[3] = {0, 0, 0};
   for (int64_t I = 1; I <= N1; ++I) {
     idx[s.axis[1]] = I;
@@ -211,36 +205,37 @@ void GXYZ(RunState& rs) {
       for (int64_t K = 1; K <= N3; ++K) {
         idx[s.axis[3]] = K;
         const int64_t ix = idx[0], iy = idx[1], iz = idx[2];
-        const double volume = DL1[I] * DL2[J] * DL3[K];
         const double top = D[0][ix] * D[1][iy];
-        const double exposed = (iz == 1 ? top : 0.0) + (iz == NZ ? top : 0.0);
-        const std::string name = ONOMA(N3, N2, N1, I, J, K);
-        if (ext2)
-          mesh.write(kElement8, "ZZZ", name, material, volume, exposed, C[0][ix], C[1][iy], -C[2][iz]);
-        else
-          mesh.write(kElement5, name, material, volume, exposed, C[0][ix], C[1][iy], -C[2][iz]);
+        e.name.assign(prefix).append(ONOMA(N3, N2, N1, I, J, K));
+        e.VOLUME = DL1[I] * DL2[J] * DL3[K];
+        e.PMX = (iz == 1 ? top : 0.0) + (iz == NZ ? top : 0.0);  // the exposed area
+        e.x = C[0][ix];
+        e.y = C[1][iy];
+        e.z = -C[2][iz];
+        mesh_file::write_element_without_zref(mesh, v, e, 1);
       }
     }
   }
-  mesh.write(kBlank);
+  mesh_file::write_end(mesh);
 
-  // Connection pass: to the next element along axes 1, 2 and 3 in turn.
-  mesh.write(kConne);
-  const char code_of[3] = {'1', '2', '3'};
+  // Connection pass: to the next element along axes 1, 2 and 3 in turn; the
+  // direction code is the coordinate's (1 X, 2 Y, 3 Z).
+  mesh_file::write_connection_label(mesh);
+  MeshConnection c;
   auto connect = [&](const std::string& a, const std::string& b, int ax, double d1, double d2,
                      double area) {
+    c.ELEM1.assign(prefix).append(a);
+    c.ELEM2.assign(prefix).append(b);
+    c.ISOT = ax + 1;
+    c.DEL1 = d1;
+    c.DEL2 = d2;
+    c.AREA = area;
     if (ax == 0) {  // horizontal: no gravity factor
-      if (ext2)
-        mesh.write(kConnection8, "ZZZ", a, "ZZZ", b, code_of[ax], d1, d2, area);
-      else
-        mesh.write(kConnection5, a, b, code_of[ax], d1, d2, area);
+      mesh_file::write_connection_without_beta(mesh, v, c);
       return;
     }
-    const double beta = ax == 1 ? sint : cost;
-    if (ext2)
-      mesh.write(kConnection8, "ZZZ", a, "ZZZ", b, code_of[ax], d1, d2, area, beta);
-    else
-      mesh.write(kConnection5, a, b, code_of[ax], d1, d2, area, beta);
+    c.BETA = ax == 1 ? sint : cost;
+    mesh_file::write_connection(mesh, v, c);
   };
   for (int64_t I = 1; I <= N1; ++I) {
     for (int64_t J = 1; J <= N2; ++J) {
@@ -258,25 +253,12 @@ void GXYZ(RunState& rs) {
       }
     }
   }
-  mesh.write(kBlank);
+  mesh_file::write_end(mesh);
 
   // The name map is made from the file as written. Reading on over the
   // element end record leaves MESH where a CONNE block of the deck, which may
   // follow, appends its connections.
-  mesh.rewind();
-  std::string record;
-  mesh.read_line(record);
-  const size_t w = ext2 ? 8 : 5;
-  std::string names;
-  names.reserve(static_cast<size_t>(total) * w);
-  std::string name;
-  for (int64_t n = 0; n < total; ++n) {
-    mesh.read(ext2 ? kName8 : kName5, name);
-    name.resize(w, ' ');
-    names += name;
-  }
-  mesh.read_line(record);
-  PCAR(rs, N1, N2, N3, NX, NY, NZ, s.code, names);
+  PCAR(rs, N1, N2, N3, NX, NY, NZ, s.code, read_name_list(rs, total));
 }
 
 void PCAR(RunState& rs, int64_t N1, int64_t N2, int64_t N3, int64_t NX, int64_t NY, int64_t NZ,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/banner.h"
+#include "input/mesh_layout.h"
 #include "meshmaker/meshm.h"
 
 namespace mirtal {
@@ -26,6 +27,24 @@ const Format kFatal(fatal_layout("A,/,"));
 }  // namespace
 
 void mesh_fatal(RunState& rs, std::string_view line) { fatal(rs, kFatal, line); }
+
+std::string read_name_list(RunState& rs, int64_t count) {
+  auto& mesh = rs.files.MESH;
+  const NameLayout v = rs.dims.No_CEN == 8 ? NameLayout::ext2 : NameLayout::plain;
+  const size_t w = static_cast<size_t>(name_width(v));
+  mesh.rewind();
+  std::string record;
+  mesh.read_line(record);  // the element-block header
+  std::string names, name;
+  names.reserve(static_cast<size_t>(count) * w);
+  for (int64_t n = 0; n < count; ++n) {
+    mesh_file::read_element_name(mesh, v, name);
+    name.resize(w, ' ');
+    names += name;
+  }
+  mesh.read_line(record);
+  return names;
+}
 
 void MESHM(RunState& rs) {
   rs.version("MESHM", kVersion);

@@ -118,7 +118,9 @@ void MINC(RunState& rs);
 // and stops the run.
 [[noreturn]] void mesh_fatal(RunState& rs, std::string_view line);
 
-// Whether a value written in F10.3 keeps its digits.
-inline bool fits_f10_3(double v) { return v > -99999.9995 && v < 999999.9995; }
+// The names of the first `count` element records of MESH as a generator has
+// just written it (No_CEN characters each, in file order), for its name map.
+// Reads on over the element end record.
+std::string read_name_list(RunState& rs, int64_t count);
 
 }  // namespace mirtal

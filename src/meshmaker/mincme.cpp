@@ -40,13 +40,6 @@ const Format kSecondaryCounts(
     "(/,' WRITE SECONDARY MESH ON FILE *MINC*',/,'          THE SECONDARY MESH HAS',I5,' ELEMENTS (',I5,"
     "' ACTIVE) AND ',I6,' CONNECTIONS (INTERFACES) BETWEEN THEM')");
 
-// MINC records of the secondary elements and of the connections inside a
-// primary element (the others are written in the mesh-file layout).
-const Format kElement8("(A8,7X,I5,2E10.4,10X,3F10.3)");
-const Format kElement5("(A5,10X,I5,2E10.4,10X,3E10.4)");
-const Format kInner8("(2(A3,A5),13X,'1',3E10.4)");
-const Format kInner5("(2(A1,A4),19X,'1',3E10.4)");
-
 // Explanations of the refusals: meshes the reader would take apart wrongly.
 const Format kDuplicate5(
     "(T6,'The secondary mesh would have two elements named *',A,'*: primary element names must differ ',"
@@ -188,11 +181,15 @@ void MINCME(RunState& rs) {
   mesh.read_line(record);
   mesh_file::write_label(minc, ext2 ? "ext2" : "");
   const bool mmver = g.MMOPT == 1;
+  MeshElement secondary;
   auto element = [&](const std::string& name, int m, double V, double F) {
-    if (ext2)
-      minc.write(kElement8, name, m, V, F, e.x, e.y, e.z);
-    else
-      minc.write(kElement5, name, m, V, F, e.x, e.y, e.z);
+    secondary.name = name;
+    secondary.VOLUME = V;
+    secondary.PMX = F;
+    secondary.x = e.x;
+    secondary.y = e.y;
+    secondary.z = e.z;
+    mesh_file::write_element_without_zref(minc, v, secondary, m);
   };
   for (int64_t n = 1; n <= NP; ++n) {
     mesh_file::read_element(mesh, v, e);
@@ -213,7 +210,7 @@ void MINCME(RunState& rs) {
   // Primary connections join the fracture continua (an inactive end keeps
   // its name); with the matrix-matrix options also the matrix continua.
   int64_t primary = 0, written = 0;
-  MeshConnection c, s;
+  MeshConnection c, t;
   for (;;) {
     mesh.read(kWord, label);
     if (blank(label) || label[0] == '+') break;
@@ -221,35 +218,38 @@ void MINCME(RunState& rs) {
     mesh_file::read_connection(mesh, v, c);
     ++primary;
     const bool a1 = is_active(c.ELEM1), a2 = is_active(c.ELEM2);
-    s = c;
-    if (a1) s.ELEM1 = names.name(c.ELEM1, 1);
-    if (a2) s.ELEM2 = names.name(c.ELEM2, 1);
-    mesh_file::write_connection(minc, v, s);
+    t = c;
+    if (a1) t.ELEM1 = names.name(c.ELEM1, 1);
+    if (a2) t.ELEM2 = names.name(c.ELEM2, 1);
+    mesh_file::write_connection(minc, v, t);
     ++written;
     const bool across = (mmver && std::fabs(c.BETA) == 1.0) || g.MMOPT == 2;
     if (!across || !(a1 || a2)) continue;
     for (int k = 1; k < J; ++k) {
-      if (a1) s.ELEM1 = names.name(c.ELEM1, k + 1);
-      if (a2) s.ELEM2 = names.name(c.ELEM2, k + 1);
-      s.AREA = mmver ? c.AREA * g.VOL(k + 1) : c.AREA;
-      mesh_file::write_connection(minc, v, s);
+      if (a1) t.ELEM1 = names.name(c.ELEM1, k + 1);
+      if (a2) t.ELEM2 = names.name(c.ELEM2, k + 1);
+      t.AREA = mmver ? c.AREA * g.VOL(k + 1) : c.AREA;
+      mesh_file::write_connection(minc, v, t);
       ++written;
     }
   }
   out.write(kPrimaryCounts, NP, NA, primary);
 
   // Connections inside each active primary element, from each continuum to
-  // the next one inward.
+  // the next one inward, direction code 1 and no gravity factor.
   mesh.rewind();
   mesh.read_line(record);
   for (int64_t n = 1; n <= NA; ++n) {
     mesh_file::read_element(mesh, v, e);
     if (blank(e.name)) break;
-    const std::string_view tail = names.tail(e.name);
     for (int j = 0; j <= J - 2; ++j) {
-      const std::string& h1 = names.prefix[static_cast<size_t>(j) + 1];
-      const std::string& h2 = names.prefix[static_cast<size_t>(j) + 2];
-      minc.write(ext2 ? kInner8 : kInner5, h1, tail, h2, tail, g.DN(j + 1), g.DN(j + 2), g.AI(j + 1) * e.VOLUME);
+      t.ELEM1 = names.name(e.name, j + 1);
+      t.ELEM2 = names.name(e.name, j + 2);
+      t.ISOT = 1;
+      t.DEL1 = g.DN(j + 1);
+      t.DEL2 = g.DN(j + 2);
+      t.AREA = g.AI(j + 1) * e.VOLUME;
+      mesh_file::write_connection_without_beta(minc, v, t);
       ++written;
     }
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "input/mesh_layout.h"
 #include "meshmaker/meshm.h"
 
 namespace mirtal {
@@ -63,14 +64,10 @@ const Format kHeader5("('ELEME --- ',4I5,F10.5,F10.3)");
 const Format kHeader8("('ELEMEext2 --- ',4I5,F10.5,F10.3)");
 const Format kElement5("(3A1,I2,10X,'    1',2(1P,E10.4),10X,1P,E10.4,10X,1P,E10.3)");
 const Format kElement8("(A3,3A1,I2,7X,'    1',2(1P,E10.4),10X,0P,F10.3,10X,F10.3)");
-const Format kBlank("('     ')");
-const Format kConne("('CONNE')");
 const Format kRadial5("(3A1,I2,3A1,I2,19X,'1',3(1P,E10.4))");
 const Format kRadial8("(A3,3A1,I2,A3,3A1,I2,13X,'1',3(1P,E10.4))");
 const Format kVertical5("(3A1,I2,3A1,I2,19X,'3',3(1P,E10.4),'1.')");
 const Format kVertical8("(A3,3A1,I2,A3,3A1,I2,13X,'3',3(1P,E10.4),'1.')");
-const Format kName5("(A5)");
-const Format kName8("(A8)");
 
 // Name map.
 const Format kMapBanner(
@@ -126,11 +123,11 @@ void check_rings(RunState& rs, const RadialMesh& m, bool f10) {
   for (int64_t i = 1; i <= m.NR; ++i) {
     for (double v : {m.REL[i], m.D1[i], m.D2[i], m.V[i], m.A[i]}) ok = ok && std::isfinite(v) && v >= 0.0;
     ok = ok && std::isfinite(m.V[i] * dmax) && std::isfinite(m.A[i] * dmax);
-    if (f10) ok = ok && fits_f10_3(m.REL[i]);
+    if (f10) ok = ok && mesh_file::fits_f10_3(m.REL[i]);
   }
   for (int64_t k = 1; k <= m.NLAY; ++k) {
     ok = ok && std::isfinite(m.Z[k]);
-    if (f10) ok = ok && fits_f10_3(m.Z[k]);
+    if (f10) ok = ok && mesh_file::fits_f10_3(m.Z[k]);
   }
   if (!ok) refuse(rs, kGeometryBad);
 }
@@ -244,8 +241,8 @@ void WRZ2D(RunState& rs, const RadialMesh& m, int label) {
     for (int64_t k = 1; k <= NLAY; ++k)
       for (int64_t i = 1; i <= NR; ++i) element(i, k);
   }
-  mesh.write(kBlank);
-  mesh.write(kConne);
+  mesh_file::write_end(mesh);
+  mesh_file::write_connection_label(mesh);
 
   for (int64_t i = 1; i <= NR - 1; ++i) {
     for (int64_t k = 1; k <= NLAY; ++k) {
@@ -268,25 +265,12 @@ void WRZ2D(RunState& rs, const RadialMesh& m, int label) {
         mesh.write(kVertical5, a.c1, a.c2, a.c3, a.m, b.c1, b.c2, b.c3, b.m, d1, d2, m.V[i]);
     }
   }
-  mesh.write(kBlank);
+  mesh_file::write_end(mesh);
 
   // The name map is made from the file as written. Reading on over the
   // element end record leaves MESH where a CONNE block of the deck, which may
   // follow, appends its connections.
-  mesh.rewind();
-  std::string record;
-  mesh.read_line(record);
-  const int w = ext2 ? 8 : 5;
-  std::string names;
-  names.reserve(static_cast<size_t>(NR * NLAY * w));
-  for (int64_t n = 0; n < NR * NLAY; ++n) {
-    std::string name;
-    mesh.read(ext2 ? kName8 : kName5, name);
-    name.resize(static_cast<size_t>(w), ' ');
-    names += name;
-  }
-  mesh.read_line(record);
-  PRZ2D(rs, m, label, names);
+  PRZ2D(rs, m, label, read_name_list(rs, NR * NLAY));
 }
 
 void PRZ2D(RunState& rs, const RadialMesh& m, int label, std::string_view names) {
