@@ -102,6 +102,49 @@ TEST(MeshLayout, ValuesTheFieldsCannotHoldAreNotWritten) {
   EXPECT_FALSE(mesh_file::write_connection(f, NameLayout::plain, c));
 }
 
+// The mesh maker's records: columns 41-50 of the element blank, the
+// connection ending after its area; both read back with 0 in those fields.
+TEST(MeshLayout, GeneratedRecordsLeaveReferenceElevationAndGravityFactorBlank) {
+  const std::string b10(10, ' ');
+  const struct {
+    NameLayout v;
+    std::string name, element, connection;
+  } cases[] = {
+      {NameLayout::plain, "ABC12",
+       "ABC12" + b10 + "    7" + "0.2500E+01" + "0.5000E+00" + b10 + "0.1225E+02" + "-.7500E+01" + "0.1125E+01",
+       "ABC12ABC12" + std::string(15, ' ') + "    3" + "0.5000E+00" + "0.2500E+00" + "0.4000E+01"},
+      {NameLayout::ext1, "ABC12",
+       "ABC12" + b10 + "    7" + "0.2500E+01" + "0.5000E+00" + b10 + "    12.250" + "    -7.500" + "    1.1250",
+       "ABC12ABC12" + std::string(15, ' ') + "    3" + "0.5000E+00" + "0.2500E+00" + "0.4000E+01"},
+      {NameLayout::ext2, "ABCDEF12",
+       "ABCDEF12" + std::string(7, ' ') + "    7" + "0.2500E+01" + "0.5000E+00" + b10 + "    12.250" +
+           "    -7.500" + "     1.125",
+       "ABCDEF12ABCDEF12" + std::string(9, ' ') + "    3" + "0.5000E+00" + "0.2500E+00" + "0.4000E+01"},
+  };
+  for (const auto& c : cases) {
+    RecordFile f = memory_file();
+    mesh_file::write_element_without_zref(f, c.v, MeshElement{c.name, "", 2.5, 0.5, -3.0, 12.25, -7.5, 1.125},
+                                          7);
+    ASSERT_TRUE(mesh_file::write_connection_without_beta(
+        f, c.v, MeshConnection{c.name, c.name, 3, 0.5, 0.25, 4.0, -1.0}));
+    EXPECT_EQ(f.contents(), c.element + "\n" + c.connection + "\n") << c.name;
+    f.rewind();
+    MeshElement e;
+    mesh_file::read_element(f, c.v, e);
+    EXPECT_EQ(e.material, "    7");
+    EXPECT_EQ(e.ZREF, 0.0);
+    EXPECT_EQ(e.z, 1.125);
+    MeshConnection r;
+    mesh_file::read_connection(f, c.v, r);
+    EXPECT_EQ(r.AREA, 4.0);
+    EXPECT_EQ(r.BETA, 0.0);
+  }
+  RecordFile f = memory_file();
+  EXPECT_FALSE(
+      mesh_file::write_connection_without_beta(f, NameLayout::plain, MeshConnection{"A", "B", 100000}));
+  EXPECT_EQ(f.record_number(), 0);
+}
+
 TEST(MeshLayout, MaterialNumberThatIsNoIntegerIsARecordLayerError) {
   int rock = 0;
   try {
