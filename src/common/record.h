@@ -240,4 +240,8 @@ void read_record(std::string_view record, std::string_view context, const Format
   detail::read_items_text(record, context, f, v);
 }
 
+// Whether a field holds blanks only (an empty one does): the end, marker and
+// default tests of the records look at this.
+inline bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
 }  // namespace mirtal

@@ -1,5 +1,5 @@
-// Helpers shared by the deck block handlers: blank tests and deck names with
-// their two-digit numbers.
+// Helpers shared by the deck block handlers: the end and marker tests of a
+// block and deck names with their two-digit numbers.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,6 @@
 #include "common/run_state.h"
 
 namespace mirtal::deck {
-
-inline bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // The first three name characters blank and the name number 0: the record ends its block.
 inline bool ends_block(std::string_view part, int number) {

@@ -87,7 +87,7 @@ void ELEME_block(RunState& rs, InputState& in) {
     deck::set_name(name, part, number);
     int rock = 0;
     bool by_number = false;
-    if (deck::is_blank(mat1)) {
+    if (is_blank(mat1)) {
       // Columns 19-20 are copied; they must read back as a rock number.
       e.material.assign("   ").append(mat2);
       if (e.material != checked_code) {

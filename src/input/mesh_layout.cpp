@@ -135,7 +135,7 @@ void read_index_block(RecordFile& f, NameLayout v, std::span<int> list) {
 }
 
 bool material_number(std::string_view material, int& rock, std::string_view context) {
-  if (material.substr(0, 3).find_first_not_of(' ') != std::string_view::npos) return false;
+  if (!is_blank(material.substr(0, 3))) return false;
   read_record(material.substr(3), context, kI2, rock);
   return true;
 }

@@ -71,6 +71,10 @@ void read_element_name(RecordFile& f, NameLayout v, std::string& name);
 void read_connection(RecordFile& f, NameLayout v, MeshConnection& c);
 void read_index_block(RecordFile& f, NameLayout v, std::span<int> list);
 
+// An element or connection record whose name columns 1-5 are blank ends its
+// block (in the 8-character variant only the first five are looked at).
+inline bool is_end_record(std::string_view name) { return is_blank(name.substr(0, 5)); }
+
 // The rock number of a material code whose columns 16-18 are blank (read as
 // I2 from columns 19-20; a record-layer error when they are not an integer).
 // False when the code is a rock name.

@@ -91,7 +91,7 @@ bool read_elements(RunState& rs, rfile::Work& w) {
   std::string context;
   for (;;) {
     mesh_file::read_element(f, w.layout, e);
-    if (rfile::blank(rfile::head5(e.name))) break;
+    if (mesh_file::is_end_record(e.name)) break;
     const int64_t k = n + 1;
     if (k > limit) {
       out.write(kTooManyElements, rs.dims.MNEL);
@@ -103,7 +103,7 @@ bool read_elements(RunState& rs, rfile::Work& w) {
     if (plot && !fixed && e.VOLUME > 1.0e-10) rs.files.Plot_coord.write(kPlotCoord, e.x, e.y, e.z);
 
     int rock = 0;
-    if (rfile::blank(std::string_view(e.material).substr(0, 3))) {
+    if (is_blank(std::string_view(e.material).substr(0, 3))) {
       context = f.name() + ", record " + std::to_string(f.record_number()) +
                 ", rock number in columns 19-20";
       mesh_file::material_number(e.material, rock, context);
@@ -165,7 +165,7 @@ void find_reported_element(RunState& rs, const rfile::Work& w) {
   std::string elst = rs.par.ELST;
   elst.resize(8, ' ');
   rs.par.NELST = 0;
-  if (rfile::blank(rfile::head5(elst))) return;
+  if (is_blank(rfile::head5(elst))) return;
   const size_t width = static_cast<size_t>(rs.elem.ELEM.width());
   rs.par.NELST = w.elements.find(std::string_view(elst).substr(0, width));
 }
@@ -217,7 +217,7 @@ bool read_connections(RunState& rs, rfile::Work& w) {
       read_index(rs, w);
       return true;
     }
-    if (rfile::blank(head)) {
+    if (mesh_file::is_end_record(m.ELEM1)) {
       n.NCON = static_cast<int>(nc);
       // The marker takes the place of the blank record; the completed index follows later.
       f.backspace();

@@ -123,7 +123,7 @@ bool read_sequential(RunState& rs, Work& w, RecordFile& f) {
   // The record after the last group ends the file or carries the restart marker.
   std::string head;
   f.read(kRecordHead, head);
-  if (!blank(head)) read_restart(rs, f);
+  if (!is_blank(head)) read_restart(rs, f);
   return true;
 }
 
@@ -178,7 +178,7 @@ void read_by_name(RunState& rs, Work& w, RecordFile& f) {
   for (;;) {
     if (!incon_file::read_initial_condition(f, w.layout, g.ic)) return;
     const std::string_view head = head5(g.ic.name);
-    if (blank(head)) return;
+    if (is_blank(head)) return;
     if (head == "+++  ") {
       read_restart(rs, f);
       return;

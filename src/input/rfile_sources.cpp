@@ -191,7 +191,7 @@ bool read_gener(RunState& rs, Work& w) {
       if (rs.n.NOGN != 0) read_source_index(rs, f, v);
       return true;
     }
-    if (blank(head5(s.element))) {
+    if (is_blank(head5(s.element))) {
       complete_source_index(rs, w, f);
       return true;
     }

@@ -38,7 +38,6 @@ struct Work {
   ElementIndex elements;
 };
 
-inline bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 // The first five characters of a name (the end and marker tests look at these only).
 inline std::string_view head5(std::string_view s) { return s.substr(0, 5); }
 

@@ -116,7 +116,7 @@ void ROCKS_block(RunState& rs, InputState& in) {
     int count = 0;
     double r1[7];
     deck.read(kRock1, name, count, r1[0], r1[1], r1[2], r1[3], r1[4], r1[5], r1[6]);
-    if (deck::is_blank(name)) break;
+    if (is_blank(name)) break;
 
     k = Rock{};
     if (NM <= room) load(t, NM, k);
@@ -196,7 +196,7 @@ void INDOM_block(RunState& rs, InputState& in) {
     std::string name;
     int n = 0;
     deck.read(kIndomName, name, n);
-    if (deck::is_blank(name)) return;
+    if (is_blank(name)) return;
 
     const int ntr = std::max({n, in.ITRACR, rs.n.NTRACR});
     in.KTRACR = ntr;

@@ -54,8 +54,6 @@ const Format kMaterialBad(
     "(T6,'Primary element *',A,'* of material',I6,' would give its continua the materials',I6,' and',I6,"
     "', outside the 1 to 99 of the element record')");
 
-bool blank(std::string_view s) { return s.substr(0, 5).find_first_not_of(' ') == std::string_view::npos; }
-
 // Names of up to 8 characters as keys.
 uint64_t key(std::string_view s) {
   uint64_t k = 0;
@@ -142,7 +140,7 @@ void MINCME(RunState& rs) {
   MeshElement e;
   for (;;) {
     mesh_file::read_element(mesh, v, e);
-    if (blank(e.name)) break;
+    if (mesh_file::is_end_record(e.name)) break;
     ++NP;
     const int m = material(mesh, e);
     // A first element of no volume does not start the inactive part.
@@ -156,7 +154,7 @@ void MINCME(RunState& rs) {
         throw RunStop{1, {}};
       }
       if (m < 1 || m > 33) refuse(rs, kMaterialBad, e.name, m, 3 * int64_t{m} - 1, 3 * int64_t{m});
-      if (!ext2 && blank(names.name(e.name, 1))) refuse(rs, kBlankName, e.name);
+      if (!ext2 && mesh_file::is_end_record(names.name(e.name, 1))) refuse(rs, kBlankName, e.name);
       if (!active.emplace(key(names.tail(e.name)), key(names.head(e.name))).second)
         refuse(rs, ext2 ? kDuplicate8 : kDuplicate5, names.name(e.name, 1));
     } else if (names.is_prefix(names.head(e.name)) && active.count(key(names.tail(e.name)))) {
@@ -213,7 +211,7 @@ void MINCME(RunState& rs) {
   MeshConnection c, t;
   for (;;) {
     mesh.read(kWord, label);
-    if (blank(label) || label[0] == '+') break;
+    if (mesh_file::is_end_record(label) || label[0] == '+') break;
     mesh.backspace();
     mesh_file::read_connection(mesh, v, c);
     ++primary;
@@ -241,7 +239,7 @@ void MINCME(RunState& rs) {
   mesh.read_line(record);
   for (int64_t n = 1; n <= NA; ++n) {
     mesh_file::read_element(mesh, v, e);
-    if (blank(e.name)) break;
+    if (mesh_file::is_end_record(e.name)) break;
     for (int j = 0; j <= J - 2; ++j) {
       t.ELEM1 = names.name(e.name, j + 1);
       t.ELEM2 = names.name(e.name, j + 2);
