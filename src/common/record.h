@@ -244,4 +244,12 @@ void read_record(std::string_view record, std::string_view context, const Format
 // default tests of the records look at this.
 inline bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
+// Text as a character variable of w characters holds it: cut to w, or
+// blank-padded on the right (as an A field of w columns must be given it).
+inline std::string fixed_width(std::string_view s, size_t w) {
+  std::string t(s.substr(0, w));
+  t.resize(w, ' ');
+  return t;
+}
+
 }  // namespace mirtal

@@ -84,9 +84,8 @@ void problem_specifications(RunState& rs) {
   out.write(kRecord1Heading);
   out.write(kRecord1, p.NOITE, p.KDATA, p.MCYC, p.MSEC, p.MCYPR, p.MOP, p.DIFF0, p.TEXP, p.BE);
   out.write(kRecord2Heading);
-  std::string elst = p.ELST.substr(0, 5);
-  elst.resize(5, ' ');  // a name field, blank-padded on the right
-  out.write(kRecord2, p.TSTART, p.TIMAX, p.DELTEN, p.DELTMX, elst, p.GF, p.REDLT, p.SCALE);
+  out.write(kRecord2, p.TSTART, p.TIMAX, p.DELTEN, p.DELTMX, fixed_width(p.ELST, 5), p.GF, p.REDLT,
+            p.SCALE);
   if (p.NDTREC == 0) {
     out.write(kConstantStep);
   } else {

@@ -106,12 +106,6 @@ const Keyword* find_keyword(std::string_view label) {
   return nullptr;
 }
 
-std::string name5(std::string_view s) {
-  std::string n(s.substr(0, 5));
-  n.resize(5, ' ');
-  return n;
-}
-
 // Domain initial values of the INDOM entries, given to the first rock of each name.
 void copy_domain_values(RunState& rs, const InputState& in) {
   auto& rock = rs.rock;
@@ -129,7 +123,7 @@ void copy_domain_values(RunState& rs, const InputState& in) {
                                        rt.XIND1.extent1());
   for (int64_t d = 1; d <= static_cast<int64_t>(in.indom.size()); ++d) {
     const IndomEntry& e = in.indom[static_cast<size_t>(d - 1)];
-    const std::string name = name5(e.name);
+    const std::string name = fixed_width(e.name, 5);
     auto it = first_rock.find(name);
     if (it == first_rock.end()) continue;
     const int64_t r = it->second;

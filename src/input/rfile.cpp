@@ -162,8 +162,7 @@ void allocate_after_elements(RunState& rs) {
 
 // C. The element of the short printout.
 void find_reported_element(RunState& rs, const rfile::Work& w) {
-  std::string elst = rs.par.ELST;
-  elst.resize(8, ' ');
+  const std::string elst = fixed_width(rs.par.ELST, 8);
   rs.par.NELST = 0;
   if (is_blank(rfile::head5(elst))) return;
   const size_t width = static_cast<size_t>(rs.elem.ELEM.width());

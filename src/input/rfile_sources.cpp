@@ -60,8 +60,7 @@ const Format kIndexOutside(fatal_layout(
     kAbortedT33, kCloseC33));
 
 void open_plot_file(RunState& rs, RecordFile& f, const std::string& name) {
-  std::string shown = name;
-  shown.resize(10, ' ');
+  const std::string shown = fixed_width(name, 10);
   const std::string path = rs.files.path(name);
   if (RecordFile::exists(path)) {
     rs.files.out.write(kFileExists, shown);
