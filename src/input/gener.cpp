@@ -25,21 +25,18 @@ static const Format kIndex("(16I5)");
 static const Format kWriteGenerMarker(
     "(' WRITE FILE *GENER* FROM INPUT DATA -',' Generation data follow the ',A4,' option')");
 
-static const Format kTracerCount(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D',/,"
+static const Format kTracerCount(fatal_layout(
     "T10,'The # of tracers NTRQQQ = ',I2,' in source/sink ','\"',A3,I2,'\"',"
-    "' differs from NTRACR = ',I2,'. Reset NTRQQQ in GENER',/,/,"
-    "T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
-static const Format kTooManySources(
-    "(/,/,20('ERROR-'),/,/,T43,'S I M U L A T I O N   A B O R T E D',/,"
+    "' differs from NTRACR = ',I2,'. Reset NTRQQQ in GENER',/,",
+    kAbortedT33, kCloseB32));
+static const Format kTooManySources(fatal_layout(
     "T13,'The number of input sources/sinks NOGN = ',I4,"
-    "' exceeds the maximum declared number MNOGN = ',I4,/,"
-    "T50,'CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
-static const Format kTableTooLong(
-    "(/,/,20('ERROR-'),/,/,T43,'S I M U L A T I O N   A B O R T E D',/,"
+    "' exceeds the maximum declared number MNOGN = ',I4,/,",
+    kAbortedT43, kCloseC50));
+static const Format kTableTooLong(fatal_layout(
     "T6,'The number of input tabular generation data ','LTABA = ',I5,"
-    "' exceeds the maximum declared ','number MGTAB = ',I5,/,"
-    "T50,'CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
+    "' exceeds the maximum declared ','number MGTAB = ',I5,/,",
+    kAbortedT43, kCloseC50));
 static const Format kNegativeIndex(fatal_layout(
     "T6,'The index block of GENER gives element number',I8,' to source',I8,"
     "'; element numbers are 0 or more',/,"));

@@ -24,11 +24,9 @@ const Format kUnknownLabel(
 const Format kEndfi(
     "(/,' HAVE READ KEYWORD *ENDFI* IN FILE INPUT ---',' BYPASS FLOW SIMULATION   ',62('*'),/,"
     "' OPTIONAL  PRINTOUT OF INPUT DATA (FOR MOP(7).NE.0) IS',' AVAILABLE')");
-const Format kMeshxBanner(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D',/,"
+const Format kMeshxBanner(fatal_layout(
     "T6,'The mesh type inicator MESHX = ',A4,' is in conflict with the # of characters in the',"
-    "' element name No_CEN = ',I1,/,"
-    "T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
+    "' element name No_CEN = ',I1,/,"));
 
 const Format kTracerHeading(
     "(/,/,130('*'),/,130('*'),/,'*',T130,'*',/,"
@@ -44,22 +42,17 @@ const Format kNoTracrBox(
     "'present in the system     !!!!!',T130,'*',/,"
     "'*',T44,'Only the flow equation (Richards equation) ','is solved',T130,'*',/,"
     "'*',T130,'*',/,130('*'),/)");
-const Format kKdWarning(
-    "(/,/,17('WARNING-'),/,/,"
+const Format kKdWarning(warning_layout(
     "T8,'The number of rocks/soils with for which Kd ','values are provided exceeds the',/,"
     "'number NM from ROCKS',/,/,"
-    "T14,'Only the first NM Kd values will be considered ','in the solute transport simulations',/,/,"
-    "T31,'       S I M U L A T I O N   C O N T I N U E S',/,/,17('WARNING-'))");
-const Format kItracrBanner(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D',/,"
+    "T14,'Only the first NM Kd values will be considered ','in the solute transport simulations',/,"));
+const Format kItracrBanner(fatal_layout(
     "T12,'The number of tracers declared in PARAM (ITRACR)',"
-    "' and from TRACR (NTRACR) are different',/,/,"
-    "T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
-const Format kKtracrBanner(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D',/,"
+    "' and from TRACR (NTRACR) are different',/,",
+    kAbortedT33, kCloseB32));
+const Format kKtracrBanner(fatal_layout(
     "T15,'The number of tracers KTRACR = ',I2,' in INCON ',"
-    "'is different than NTRACR = ',I2,' in TRACR',/,"
-    "T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
+    "'is different than NTRACR = ',I2,' in TRACR',/,"));
 const Format kMxtrdt(
     "(/,T5,'The maximum number of allowable Dt_t MXTRDT',' = ',I5,' < KCYC = ',I5,/,"
     "T10,' MXTRDT is reset to MXTRDT+KCYC',/)");

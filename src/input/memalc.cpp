@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/banner.h"
+
 namespace mirtal {
 
 namespace {
@@ -14,11 +16,9 @@ namespace {
 const Format kHeader("(A31)");
 const Format kDimensionRecord("(2I10,I2,2X,A6)");
 
-const Format kHeaderBanner(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D',/,"
+const Format kHeaderBanner(fatal_layout(
     "T18,\"The header 'VORTAN/MIRTAL MEMORY ALLOCATION' is \","
-    "'missing at the top of the input file',/,"
-    "T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
+    "'missing at the top of the input file',/,"));
 
 const Format kAllocated("(T2,'MEMORY ALLOCATION AT POINT ',I3,' WAS SUCCESSFUL')");
 const Format kAllocationFailed(

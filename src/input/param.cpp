@@ -17,11 +17,9 @@ static const Format kRecord3("(9E10.4)");
 static const Format kRecord4("(4E20.13)");
 static const Format kTracerDefaults("(4E20.13)");
 
-static const Format kTooManyTracers(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D',/,"
+static const Format kTooManyTracers(fatal_layout(
     "T14,'The number of tracers ITRACR = ',I2,' in PARAM ',"
-    "'exceeds the maximum allowable number NTRCMX = ',I2,/,"
-    "T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
+    "'exceeds the maximum allowable number NTRCMX = ',I2,/,"));
 static const Format kTooManyTimeSteps(fatal_layout(
     "T6,'The time-step list of PARAM (DELTEN = ',1P,E11.4,') needs more than 37 records;',"
     "' DTLIST holds 300 values',/,"));

@@ -28,11 +28,10 @@ static const Format kPorosityNotice(
 static const Format kFootnote(
     "(/,T1,'(*): If >0, it is used to determine the colloid ',"
     "'accessibility factor based on the corresponding ','log-normal pore-size distribution',/)");
-static const Format kTooManyRocks(
-    "(/,/,20('ERROR-'),/,/,T43,'S I M U L A T I O N   A B O R T E D',/,"
+static const Format kTooManyRocks(fatal_layout(
     "T15,'The number of input rock types NM = ',I4,"
-    "' exceeds the maximum declared number NROKMX = ',I4,/,"
-    "T50,'CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
+    "' exceeds the maximum declared number NROKMX = ',I4,/,",
+    kAbortedT43, kCloseC50));
 static const Format kTooManyDomains(fatal_layout(
     "T15,'The number of INDOM domains = ',I6,"
     "' exceeds the maximum declared number NROKMX = ',I6,/,"));

@@ -13,10 +13,9 @@ namespace {
 const Format kVersion(
     "(6X,'GEOM     1.0       1 MAY       1991',6X,'CALCULATE GEOMETRY PARAMETERS OF SECONDARY (FRACTURED-',"
     "'POROUS) MESH')");
-const Format kWhereBad(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D',/,"
-    "T31,'The parameter WHE_x = ',A4,' is neither *OUT * nor *IN  *',/,"
-    "T33,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
+const Format kWhereBad(fatal_layout(
+    "T31,'The parameter WHE_x = ',A4,' is neither *OUT * nor *IN  *',/,",
+    kAbortedT33, kCloseC33));
 const Format kTooMuch(
     "(' PROGRAM STOPS BECAUSE TOTAL VOLUME VEX = ',E12.5,' > 100%  ---  NEED TO CORRECT INPUT DATA')");
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/banner.h"
 #include "input/mesh_layout.h"
 #include "meshmaker/meshm.h"
 
@@ -37,10 +38,9 @@ const Format kDeltaY(
 const Format kDeltaZ(
     "(/,/,'   DELTA-Z  (',I4,' INCREMENTS)',/,/,13X,9(A1,10X),'10',/,/,1(10X,10(1X,E10.4)))");
 const Format kStars("(/,' ',131('*'))");
-const Format kShortest(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D',/,"
-    "T19,'The number of elements along the shortest ','dimension of a 3-D grid exceeds 3600',/,"
-    "T33,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
+const Format kShortest(fatal_layout(
+    "T19,'The number of elements along the shortest ','dimension of a 3-D grid exceeds 3600',/,",
+    kAbortedT33, kCloseC33));
 
 // Explanations of the fatal banners.
 const Format kNegativeCount(
@@ -184,10 +184,7 @@ void GXYZ(RunState& rs) {
     // for them leaves MESH as it was.
     rs.version("ONOMA", kVersionONOMA);
     const NameRange range = onoma_range(N3, N2, N1);
-    if (range.shortest) {
-      out.write(kShortest);
-      throw RunStop{1, {}};
-    }
+    if (range.shortest) fatal(rs, kShortest);
     if (!range.ok) mesh_fatal(rs, "     " + range.limit);
   }
 

@@ -10,7 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/banner.h"
 #include "input/mesh_layout.h"
+#include "input/program.h"
 #include "meshmaker/meshm.h"
 #include "meshmaker/minc.h"
 
@@ -25,14 +27,9 @@ const Format kWord("(16A5)");
 const Format kMaterial("(15X,I5)");
 const Format kUnknownLabel(
     "(' HAVE READ UNKNOWN BLOCK LABEL \"',A5,'\" ON FILE *MESH*',' --- STOP EXECUTION ---')");
-const Format kConflict(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D',/,"
-    "T6,'The mesh type inicator MESHX = ',A4,' is in conflict with the # of characters in the',"
-    "' element name No_CEN = ',I1,/,T32,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
-const Format kCapacity(
-    "(/,/,20('ERROR-'),/,/,T33,'       S I M U L A T I O N   A B O R T E D',/,"
-    "T29,'The array dimension MNEL is insufficient ','for the MINC needs',/,"
-    "T33,'               CORRECT AND TRY AGAIN',/,/,20('ERROR-'))");
+const Format kCapacity(fatal_layout(
+    "T29,'The array dimension MNEL is insufficient ','for the MINC needs',/,",
+    kAbortedT33, kCloseC33));
 const Format kPrimaryCounts(
     "('            THE PRIMARY MESH HAS',I5,' ELEMENTS (',I5,' ACTIVE) AND ',I6,"
     "' CONNECTIONS (INTERFACES) BETWEEN THEM')");
@@ -122,10 +119,7 @@ void MINCME(RunState& rs) {
     throw RunStop{1, {}};
   }
   const bool ext2 = marker == "ext2";
-  if (rs.dims.No_CEN != (ext2 ? 8 : 5)) {
-    out.write(kConflict, rs.MESHX, rs.dims.No_CEN);
-    throw RunStop{1, {}};
-  }
+  if (rs.dims.No_CEN != (ext2 ? 8 : 5)) mesh_marker_conflict(rs);
   if (ext2) rs.MESHX = "ext2";
   const NameLayout v = ext2 ? NameLayout::ext2 : NameLayout::plain;
   const Naming names(ext2, J);
@@ -149,10 +143,7 @@ void MINCME(RunState& rs) {
       NA = NP - 1;
     }
     if (!inactive) {
-      if (NP > room) {
-        out.write(kCapacity);
-        throw RunStop{1, {}};
-      }
+      if (NP > room) fatal(rs, kCapacity);
       if (m < 1 || m > 33) refuse(rs, kMaterialBad, e.name, m, 3 * int64_t{m} - 1, 3 * int64_t{m});
       if (!ext2 && mesh_file::is_end_record(names.name(e.name, 1))) refuse(rs, kBlankName, e.name);
       if (!active.emplace(key(names.tail(e.name)), key(names.head(e.name))).second)
