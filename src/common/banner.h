@@ -7,8 +7,8 @@
 //       "T10,'Rock ',A5,' is not defined',/,"));          // explanation lines,
 //   fatal(rs, kNoRock, name);                             // each ending in '/,'
 //
-// A banner that is given whole where it is used keeps its full layout at
-// that place instead (the frame is then visible in the layout itself).
+// A banner whose frame is not made of these pieces (no title, or no closing
+// line) keeps its full layout where it is used.
 #pragma once
 
 #include <initializer_list>
