@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/record_text.h"
+
 namespace mirtal::deck_test {
 
 struct DeckRun {
@@ -67,7 +69,7 @@ class DeckDir {
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(work_ / name); }
   // The whole file; "" when it does not exist.
-  std::string read(const std::string& name) const { return slurp(work_ / name); }
+  std::string read(const std::string& name) const { return test::slurp(work_ / name); }
 
   // Runs the program on `deck` in this directory (files of earlier runs stay).
   DeckRun run(std::string_view deck) const {
@@ -95,19 +97,12 @@ class DeckDir {
       if (errno != EINTR) throw std::runtime_error("waitpid failed");
     }
     r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
-    r.out = slurp(out);
-    r.err = slurp(err);
+    r.out = test::slurp(out);
+    r.err = test::slurp(err);
     return r;
   }
 
  private:
-  static std::string slurp(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    if (!f) return {};
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
   std::filesystem::path root_, work_;
 };
 
@@ -149,11 +144,11 @@ inline std::vector<std::string> lines(std::string_view text) {
   }
   return v;
 }
-// The records joined, each followed by a line end.
-inline std::string join(const std::vector<std::string>& v) {
-  std::string s;
-  for (const auto& l : v) (s += l) += '\n';
-  return s;
+// The position of the first record holding `text`; v.size() when none does.
+inline size_t find_line(const std::vector<std::string>& v, std::string_view text) {
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].find(text) != std::string::npos) return i;
+  return v.size();
 }
 
 // Replaces the `width` columns after every occurrence of `label` by '#'.
@@ -177,23 +172,18 @@ inline std::string mask_cpu_times(std::string text) {
 }
 
 // Fixed-column helpers for expected records written by hand.
-inline std::string rep(std::string_view s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
-}
-inline std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
-// Text placed so that it starts in column `col` (1-based) of a record holding `before`.
-inline std::string at(std::string before, int col, std::string_view text) {
-  if (before.size() < static_cast<size_t>(col - 1)) before.resize(static_cast<size_t>(col - 1), ' ');
-  before.resize(static_cast<size_t>(col - 1));
-  before += text;
-  return before;
-}
-// An integer right-aligned in w columns (no overflow handling: tests pick small values).
-inline std::string iw(long long v, int w) {
-  std::string s = std::to_string(v);
-  return blanks(w - static_cast<int>(s.size())) + s;
-}
+using test::at;
+using test::banner;
+using test::blanks;
+using test::cols;
+using test::ends_with;
+using test::iw;
+using test::join;
+using test::kClosing32;
+using test::kClosing50;
+using test::kErrorRow;
+using test::kTitle33;
+using test::kTitle43;
+using test::rep;
 
 }  // namespace mirtal::deck_test

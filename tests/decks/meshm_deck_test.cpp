@@ -51,12 +51,6 @@ const std::vector<std::string> kMesh = {
     "     ",
 };
 
-size_t find_line(const std::vector<std::string>& v, std::string_view text) {
-  for (size_t i = 0; i < v.size(); ++i)
-    if (v[i].find(text) != std::string::npos) return i;
-  return v.size();
-}
-
 TEST(MeshmDeck, RadialMeshReplacesAnEarlierMeshFile) {
   // A longer MESH of an earlier run: nothing of it may remain.
   std::string old = "ELEME\n";

@@ -72,12 +72,6 @@ const std::vector<std::string> kMinc = {
     "     ",
 };
 
-size_t find_line(const std::vector<std::string>& v, std::string_view text) {
-  for (size_t i = 0; i < v.size(); ++i)
-    if (v[i].find(text) != std::string::npos) return i;
-  return v.size();
-}
-
 TEST(MincDeck, SecondaryMeshOfACartesianMesh) {
   DeckDir dir;
   const DeckRun r = dir.run(kHead + kMeshm + "ENDFI\n");

@@ -20,17 +20,6 @@ std::string dims(int no_cen = 5, int nogn = 10, int nrokmx = 5) {
 }
 const std::string kTitle = "Deck blocks and the files they write";
 
-// A record with each text placed from its (1-based) column.
-std::string cols(std::initializer_list<std::pair<int, std::string_view>> parts) {
-  std::string r;
-  for (const auto& [col, text] : parts) {
-    const size_t p = static_cast<size_t>(col - 1);
-    if (r.size() < p + text.size()) r.resize(p + text.size(), ' ');
-    r.replace(p, text.size(), text);
-  }
-  return r;
-}
-
 // E10.4, G10.4, E14.7, E15.8 and E20.13 images of the values used.
 const std::string e0 = "0.0000E+00", e1 = "0.1000E+01", e10 = "0.1000E+02", em1 = "-.1000E+01",
                   e05 = "0.5000E+00";
@@ -167,49 +156,37 @@ TEST(DeckBlocks, EightCharacterNames) {
                                    z20 + z20 + z20 + z20, "        "}));
 }
 
-std::string fatal_banner(const std::string& title, const std::vector<std::string>& body,
-                         const std::string& closing) {
-  std::vector<std::string> v = {"", "", rep("ERROR-", 20), "", title};
-  v.insert(v.end(), body.begin(), body.end());
-  v.insert(v.end(), {closing, "", rep("ERROR-", 20)});
-  return join(v);
-}
-
 TEST(DeckBlocks, FatalBannersStopTheRunWithStatusOne) {
-  const std::string t33 = blanks(32) + "       S I M U L A T I O N   A B O R T E D";
-  const std::string t43 = blanks(42) + "S I M U L A T I O N   A B O R T E D";
-  const std::string c32 = blanks(31) + "               CORRECT AND TRY AGAIN";
-  const std::string c50 = blanks(49) + "CORRECT AND TRY AGAIN";
   const std::string source = cols({{1, "ABC 1WEL 1    4    1    1"}, {36, "MASS"}, {41, "-1."}});
   const struct {
     std::string dims, blocks, banner;
   } cases[] = {
       {dims(), join({"PARAM", cols({{71, " 3"}})}),
-       fatal_banner(t33,
+       banner(kTitle33,
                     {blanks(13) + "The number of tracers ITRACR =  3 in PARAM exceeds the maximum "
                                   "allowable number NTRCMX =  2"},
-                    c32)},
+                    kClosing32)},
       {dims(5, 10, 1), join({"ROCKS", "SAND1", "", "CLAY1", "", ""}),
-       fatal_banner(t43,
+       banner(kTitle43,
                     {blanks(14) + "The number of input rock types NM =    2 exceeds the maximum "
                                   "declared number NROKMX =    1"},
-                    c50)},
+                    kClosing50)},
       {dims(), join({"GENER", cols({{1, "ABC 1INJ 1"}, {36, "COM1"}, {41, "0.1"}, {71, " 2"}})}),
-       fatal_banner(t33,
+       banner(kTitle33,
                     {blanks(9) + "The # of tracers NTRQQQ =  2 in source/sink \"INJ 1\" differs from "
                                  "NTRACR =  0. Reset NTRQQQ in GENER",
                      ""},
-                    c32)},
+                    kClosing32)},
       {dims(5, 4), join({"GENER", source, "+++"}),
-       fatal_banner(t43,
+       banner(kTitle43,
                     {blanks(12) + "The number of input sources/sinks NOGN =    5 exceeds the maximum "
                                   "declared number MNOGN =    4"},
-                    c50)},
+                    kClosing50)},
       {dims(), join({"GENER", cols({{1, "ABC 1WEL 1"}, {26, "   11"}, {36, "MASS"}, {41, "-1."}})}),
-       fatal_banner(t43,
+       banner(kTitle43,
                     {blanks(5) + "The number of input tabular generation data LTABA =    11 exceeds "
                                  "the maximum declared number MGTAB =    10"},
-                    c50)},
+                    kClosing50)},
   };
   for (const auto& c : cases) {
     const DeckResult r = run_deck(kHeader + c.dims + kTitle + "\n" + c.blocks);

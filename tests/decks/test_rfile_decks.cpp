@@ -14,17 +14,6 @@
 namespace mirtal::deck_test {
 namespace {
 
-// A record with each text placed from its (1-based) column.
-std::string cols(std::initializer_list<std::pair<int, std::string_view>> parts) {
-  std::string r;
-  for (const auto& [col, text] : parts) {
-    const size_t p = static_cast<size_t>(col - 1);
-    if (r.size() < p + text.size()) r.resize(p + text.size(), ' ');
-    r.replace(p, text.size(), text);
-  }
-  return r;
-}
-
 // MNEL, MNCON, No_CEN and the option word; MNOGN 3, MGTAB 6; NROKMX 3; NTRCMX 0.
 std::string head(int mnel = 10, std::string_view option = "") {
   return join({"VORTAN/MIRTAL MEMORY ALLOCATION", iw(mnel, 10) + iw(20, 10) + " 5  " + std::string(option),
@@ -207,10 +196,6 @@ const std::string kRfileVersion =
     "*INCON*";
 const std::string kIndataVersion =
     "      INDATA   1.0       5 MARCH     1991      PROVIDE PRINTOUT OF MOST DATA PROVIDED THROUGH FILE *INPUT*";
-
-bool ends_with(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 TEST(RfileDecks, FilesOfTheDeckReadBackAndEchoed) {
   const DeckResult r = run_deck(head() + param(1) + kRocks + kMeshBlocks + kGenerBlock + kInconBlock + "ENDCY\n");

@@ -25,8 +25,6 @@ const std::string kTitle = "Input check of the run frame";
 const std::string kInputCheck =
     kHeader + kDims + kTitle + "\nENDFI\nNOT A KEYWORD: records after ENDFI are never read\n";
 
-const std::string kErrorRow = rep("ERROR-", 20);
-
 // The five rows of the block letters VORTAN SIMULATION RUN, each glyph
 // transcribed from the letter table ('@' for a mark).
 std::vector<std::string> banner_rows() {
@@ -262,17 +260,16 @@ TEST(RunFrame, SecondRunFindsTheFilesAndKeepsOnlyItsOwnRecords) {
 }
 
 TEST(RunFrame, WrongHeaderGivesOnlyTheHeaderBanner) {
-  const std::string banner = join({"", "", kErrorRow, "",
-                                   blanks(32) + "       S I M U L A T I O N   A B O R T E D",
-                                   blanks(17) + "The header 'VORTAN/MIRTAL MEMORY ALLOCATION' is "
-                                                "missing at the top of the input file",
-                                   blanks(31) + "               CORRECT AND TRY AGAIN", "", kErrorRow});
+  const std::string want = banner(kTitle33,
+                                  {blanks(17) + "The header 'VORTAN/MIRTAL MEMORY ALLOCATION' is "
+                                                "missing at the top of the input file"},
+                                  kClosing32);
   for (const std::string& first : {std::string("vortan/mirtal memory allocation"), kTitle,
                                   std::string(" VORTAN/MIRTAL MEMORY ALLOCATION"), std::string()}) {
     const DeckResult r = run_deck(first + "\n" + kDims + kTitle + "\nENDFI\n");
     EXPECT_EQ(r.run.status, 1) << first;
-    EXPECT_EQ(r.run.out, banner) << first;
-    EXPECT_EQ(r.file("ALLOC"), banner) << first;
+    EXPECT_EQ(r.run.out, want) << first;
+    EXPECT_EQ(r.file("ALLOC"), want) << first;
     EXPECT_FALSE(r.has_file("VERS")) << first;
   }
 }

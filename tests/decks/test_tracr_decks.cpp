@@ -17,16 +17,6 @@ const std::string kHeader = "VORTAN/MIRTAL MEMORY ALLOCATION\n";
 const std::string kDims = "        10        20 5\n         2         4\n         3\n         2\n";
 const std::string kTitle = "Tracer decks\n";
 
-std::string cols(std::initializer_list<std::pair<int, std::string_view>> parts) {
-  std::string r;
-  for (const auto& [col, text] : parts) {
-    const size_t p = static_cast<size_t>(col - 1);
-    if (r.size() < p + text.size()) r.resize(p + text.size(), ' ');
-    r.replace(p, text.size(), text);
-  }
-  return r;
-}
-
 // The two option records: NTRACR tracers, steady flow, time domain; COURAN
 // 0.5, HLFRAC 0.05, BoundB as given, QConcB "C".
 std::string options(int ntracr, const std::string& boundb = "CT") {
@@ -55,16 +45,6 @@ std::string rocks(std::initializer_list<std::string> names) {
   return s + "\n";
 }
 
-std::string aborted(const std::vector<std::string>& explanation, const std::string& closing) {
-  std::vector<std::string> v{"", "", rep("ERROR-", 20), "",
-                             blanks(32) + "       S I M U L A T I O N   A B O R T E D"};
-  v.insert(v.end(), explanation.begin(), explanation.end());
-  v.push_back(closing);
-  v.push_back("");
-  v.push_back(rep("ERROR-", 20));
-  return join(v);
-}
-const std::string kCorrect32 = blanks(31) + "               CORRECT AND TRY AGAIN";
 
 double Phi(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
 
@@ -122,18 +102,18 @@ TEST(TracrDecks, RefusalsStopWithStatusOne) {
       {"BoundB", "TRACR\n" + options(1, "XY") + tracer("IODIN", "SO", "N"),
        {blanks(8) + "The descriptor of the concentration boundary behavior BoundB = \"XY\" is not "
                     "one of the possible options"},
-       kCorrect32},
+       kClosing32},
       {"ITRACR", param_two_tracers + "TRACR\n" + options(1) + tracer("IODIN", "SO", "N") + "ENDFI\n",
        {blanks(11) + "The number of tracers declared in PARAM (ITRACR) and from TRACR (NTRACR) "
                      "are different",
         ""},
-       kCorrect32},
+       kClosing32},
       // A domain of INDOM with two tracer values after a TRACR block of one tracer.
       {"KTRACR",
        "TRACR\n" + options(1) + tracer("IODIN", "SO", "N") + "INDOM\n" +
            cols({{1, "ROCK1"}, {6, " 2"}}) + "\n1.E5\n0.1\n0.2\n0.3\n\nENDFI\n",
        {blanks(14) + "The number of tracers KTRACR =  2 in INCON is different than NTRACR =  1 in TRACR"},
-       kCorrect32},
+       kClosing32},
       // ROCKS after TRACR: the pseudo-rock slot is found taken at the end of input.
       {"pseudo-rock slot",
        "TRACR\n" + options(2) + tracer("CARRI", "PC", "S") + colloid() +
@@ -141,15 +121,14 @@ TEST(TracrDecks, RefusalsStopWithStatusOne) {
        {blanks(4) + "Tracer # 2 (SORBS) is a solute sorbing on colloids (TRTYPE = SC), and its "
                     "pseudo-rock #  3 is also the domain ROCK3 of ROCKS",
         blanks(4) + "With such a solute, the number of domains NM =   3 must stay below NROKMX =   3"},
-       kCorrect32},
+       kClosing32},
   };
   for (const Case& c : cases) {
     const DeckResult r = run_deck(kHeader + kDims + kTitle + c.blocks);
     EXPECT_EQ(r.run.status, 1) << c.what << "\n" << r.run.err;
-    const std::string banner = aborted(c.explanation, c.closing);
+    const std::string want = banner(kTitle33, c.explanation, c.closing);
     const std::string& out = r.run.out;
-    EXPECT_TRUE(out.size() >= banner.size() &&
-                out.compare(out.size() - banner.size(), banner.size(), banner) == 0)
+    EXPECT_TRUE(out.size() >= want.size() && out.compare(out.size() - want.size(), want.size(), want) == 0)
         << c.what << "\n" << out;
   }
 }

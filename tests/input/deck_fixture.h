@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "input/input_blocks.h"
+#include "support/record_text.h"
 
 namespace mirtal::test {
 
@@ -72,55 +71,5 @@ class Deck {
   RunState rs;
   InputState in;
 };
-
-// A record with each text placed from its (1-based) column; blanks between.
-inline std::string cols(std::initializer_list<std::pair<int, std::string_view>> parts) {
-  std::string r;
-  for (const auto& [col, text] : parts) {
-    const size_t at = static_cast<size_t>(col - 1);
-    if (r.size() < at + text.size()) r.resize(at + text.size(), ' ');
-    r.replace(at, text.size(), text);
-  }
-  return r;
-}
-
-// Records joined as a file holds them: each followed by a line end.
-inline std::string lines(std::initializer_list<std::string_view> records) {
-  std::string s;
-  for (auto r : records) {
-    s.append(r);
-    s.push_back('\n');
-  }
-  return s;
-}
-
-inline std::string tab(int col, std::string_view text) {
-  return std::string(static_cast<size_t>(col - 1), ' ') + std::string(text);
-}
-
-inline const std::string kErrorRow = [] {
-  std::string s;
-  for (int i = 0; i < 20; ++i) s += "ERROR-";
-  return s;
-}();
-
-inline const std::string kTitle33 = tab(33, "       S I M U L A T I O N   A B O R T E D");
-inline const std::string kTitle43 = tab(43, "S I M U L A T I O N   A B O R T E D");
-inline const std::string kClosing32 = tab(32, "               CORRECT AND TRY AGAIN");
-inline const std::string kClosing50 = tab(50, "CORRECT AND TRY AGAIN");
-
-// A fatal banner as lines: two empty lines, the row, an empty line, the
-// title, the explanation lines (an empty string is an empty line), the
-// closing line, an empty line and the row.
-inline std::string banner(const std::string& title, std::initializer_list<std::string> body,
-                          const std::string& closing) {
-  std::string s = "\n\n" + kErrorRow + "\n\n" + title + "\n";
-  for (const auto& b : body) s += b + "\n";
-  return s + closing + "\n\n" + kErrorRow + "\n";
-}
-
-inline bool ends_with(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 }  // namespace mirtal::test

@@ -8,16 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/run_state.h"
 #include "input/memalc.h"
+#include "support/record_text.h"
 
 namespace mirtal::testing_alloc {
+
+using test::slurp;
 
 inline constexpr std::string_view kHeader = "VORTAN/MIRTAL MEMORY ALLOCATION";
 
@@ -59,11 +60,7 @@ inline std::string success_lines(int first, int last) {
   return s;
 }
 
-inline std::string error_row() {
-  std::string r;
-  for (int k = 0; k < 20; ++k) r += "ERROR-";
-  return r;
-}
+inline const std::string& error_row() { return test::kErrorRow; }
 
 // The allocation-failure banner: two empty lines, the row, an empty line, the
 // POINT line, an empty line, the stop line, an empty line, the row.
@@ -75,17 +72,10 @@ inline std::string failure_banner(int point) {
 }
 
 inline std::string header_banner() {
-  return "\n\n" + error_row() + "\n\n" + std::string(32, ' ') +
-         "       S I M U L A T I O N   A B O R T E D\n" + std::string(17, ' ') +
-         "The header 'VORTAN/MIRTAL MEMORY ALLOCATION' is missing at the top of the input file\n" +
-         std::string(31, ' ') + "               CORRECT AND TRY AGAIN\n\n" + error_row() + "\n";
-}
-
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
+  return test::banner(
+      test::kTitle33,
+      {test::tab(18, "The header 'VORTAN/MIRTAL MEMORY ALLOCATION' is missing at the top of the input file")},
+      test::kClosing32);
 }
 
 // One run state with its deck in memory and its files in a fresh directory.

@@ -15,9 +15,12 @@ namespace mirtal {
 namespace {
 
 using deck_test::at;
+using deck_test::banner;
 using deck_test::blanks;
 using deck_test::iw;
 using deck_test::join;
+using deck_test::kClosing32;
+using deck_test::kTitle33;
 using deck_test::lines;
 using deck_test::rep;
 
@@ -59,9 +62,6 @@ struct Deck {
   }
 };
 
-const std::string kErrorRow = rep("ERROR-", 20);
-const std::string kAborted = blanks(32) + "       S I M U L A T I O N   A B O R T E D";
-const std::string kCorrect = blanks(31) + "               CORRECT AND TRY AGAIN";
 const std::string kEndfiRecord =
     join({"", " HAVE READ KEYWORD *ENDFI* IN FILE INPUT --- BYPASS FLOW SIMULATION   " + rep("*", 62),
           " OPTIONAL  PRINTOUT OF INPUT DATA (FOR MOP(7).NE.0) IS AVAILABLE"});
@@ -97,13 +97,13 @@ TEST(InputLoop, MeshMarker) {
     const int status = d.input();
     if (c.meshx.empty()) {
       EXPECT_EQ(status, 1) << c.what;
-      const std::string banner = join(
-          {"", "", kErrorRow, "", kAborted,
-           blanks(5) + "The mesh type inicator MESHX = ext2 is in conflict with the # of "
-                       "characters in the element name No_CEN = 5",
-           kCorrect, "", kErrorRow});
+      const std::string want =
+          banner(kTitle33,
+                 {blanks(5) + "The mesh type inicator MESHX = ext2 is in conflict with the # of "
+                              "characters in the element name No_CEN = 5"},
+                 kClosing32);
       // Only unknown labels before it could have been written: none here.
-      EXPECT_EQ(d.out(), banner) << c.what;
+      EXPECT_EQ(d.out(), want) << c.what;
       EXPECT_EQ(d.rs.KSTART, 0) << c.what << ": the keyword's handler must not run";
       EXPECT_EQ(d.rs.ISKIP, 0) << c.what;
     } else {
@@ -242,16 +242,17 @@ TEST(EndOfInput, TracerChecks) {
        "number NM from ROCKS", "",
        blanks(13) + "Only the first NM Kd values will be considered in the solute transport simulations",
        "", blanks(30) + "       S I M U L A T I O N   C O N T I N U E S", "", rep("WARNING-", 17)});
-  const std::string itracr = join(
-      {"", "", kErrorRow, "", kAborted,
-       blanks(11) + "The number of tracers declared in PARAM (ITRACR) and from TRACR (NTRACR) are "
+  const std::string itracr = banner(
+      kTitle33,
+      {blanks(11) + "The number of tracers declared in PARAM (ITRACR) and from TRACR (NTRACR) are "
                     "different",
-       "", kCorrect, "", kErrorRow});
+       ""},
+      kClosing32);
   auto ktracr = [&](int k, int n) {
-    return join({"", "", kErrorRow, "", kAborted,
-                 blanks(14) + "The number of tracers KTRACR = " + iw(k, 2) +
-                     " in INCON is different than NTRACR = " + iw(n, 2) + " in TRACR",
-                 kCorrect, "", kErrorRow});
+    return banner(kTitle33,
+                  {blanks(14) + "The number of tracers KTRACR = " + iw(k, 2) +
+                   " in INCON is different than NTRACR = " + iw(n, 2) + " in TRACR"},
+                  kClosing32);
   };
   struct Case {
     const char* what;

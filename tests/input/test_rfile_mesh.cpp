@@ -11,11 +11,6 @@
 namespace mirtal::rfile_test {
 namespace {
 
-std::string iw(long long v, int w) {
-  std::string s = std::to_string(v);
-  return std::string(static_cast<size_t>(w > static_cast<int>(s.size()) ? w - s.size() : 0), ' ') + s;
-}
-
 // A line of the dimension box: '*' in columns 1 and 130, text from column 10.
 std::string box_line(const std::string& text = "") {
   std::string s = "*";

@@ -10,11 +10,6 @@
 namespace mirtal::rfile_test {
 namespace {
 
-std::string iw(long long v, int w) {
-  std::string s = std::to_string(v);
-  return std::string(static_cast<size_t>(w > static_cast<int>(s.size()) ? w - s.size() : 0), ' ') + s;
-}
-
 const std::string kMesh = lines({"ELEME", element("A   1", "    1", "1."), element("A   2", "    1", "1."),
                                  element("B   1", "    1", "1."), "", "CONNE", connection("A   1", "A   2", "1"),
                                  connection("A   2", "B   1", "1"), ""});

@@ -10,16 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "common/run_state.h"
 #include "input/memalc.h"
 #include "input/rfile.h"
+#include "support/record_text.h"
 
 namespace mirtal::rfile_test {
 
@@ -29,51 +28,19 @@ struct Dims {
   std::string ACTOPT = "";
 };
 
-// A record with each text placed from its (1-based) column; blanks between.
-inline std::string cols(std::initializer_list<std::pair<int, std::string_view>> parts) {
-  std::string r;
-  for (const auto& [col, text] : parts) {
-    const size_t at = static_cast<size_t>(col - 1);
-    if (r.size() < at + text.size()) r.resize(at + text.size(), ' ');
-    r.replace(at, text.size(), text);
-  }
-  return r;
-}
-
-// Records as a file holds them, each followed by a line end.
-inline std::string lines(std::initializer_list<std::string_view> records) {
-  std::string s;
-  for (auto r : records) (s.append(r)) += '\n';
-  return s;
-}
-
-inline std::string tab(int col, std::string_view text) {
-  return std::string(static_cast<size_t>(col - 1), ' ') + std::string(text);
-}
-
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-inline const std::string kErrorRow = [] {
-  std::string s;
-  for (int i = 0; i < 20; ++i) s += "ERROR-";
-  return s;
-}();
+using test::cols;
+using test::ends_with;
+using test::iw;
+using test::kErrorRow;
+using test::lines;
+using test::slurp;
+using test::tab;
 
 // The fatal banner of the reader: title and closing line at T33.
 inline std::string banner33(std::initializer_list<std::string> body, bool empty_before_closing = false) {
-  std::string s = "\n\n" + kErrorRow + "\n\n" + tab(33, "       S I M U L A T I O N   A B O R T E D") + "\n";
-  for (const auto& b : body) s += b + "\n";
-  if (empty_before_closing) s += "\n";
-  return s + tab(33, "               CORRECT AND TRY AGAIN") + "\n\n" + kErrorRow + "\n";
-}
-
-inline bool ends_with(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+  std::vector<std::string> v(body);
+  if (empty_before_closing) v.emplace_back();
+  return test::banner(test::kTitle33, v, test::kClosing33);
 }
 
 // The listing from the fatal banner on (what came before it cut off).

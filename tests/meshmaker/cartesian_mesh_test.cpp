@@ -14,12 +14,6 @@
 namespace mirtal::test {
 namespace {
 
-std::string deck(std::initializer_list<std::string_view> records) {
-  std::string s;
-  for (auto r : records) (s += r) += '\n';
-  return s;
-}
-std::string blanks(size_t n) { return std::string(n, ' '); }
 std::string element5(const char* name, const char* vol, const char* exposed, const char* x, const char* y,
                      const char* z) {
   return std::string(name) + blanks(10) + "    1" + vol + exposed + blanks(10) + x + y + z;
@@ -34,7 +28,7 @@ std::string connection5(const char* names, char isot, const char* d1, const char
 // is axis 1 (outermost), X axis 2; names A00 0, A00 1 (Z index 1), A01 0,
 // A01 1. cos 30 = 0.8660.
 TEST(CartesianMesh, SmallSectionRecordsByHand) {
-  MeshRun run(deck({"XYZ  ", "      30.0", "NX       2", "       1.0       2.0", "NY       1       3.0",
+  MeshRun run(lines({"XYZ  ", "      30.0", "NX       2", "       1.0       2.0", "NY       1       3.0",
                     "NZ       2       0.5", "", "", "NEXT"}));
   ASSERT_EQ(run.run(), -1);
   const std::vector<std::string> want = {
@@ -67,7 +61,7 @@ TEST(CartesianMesh, SmallSectionRecordsByHand) {
 // A column along a tilted Y axis: the Y connections carry sin 30 = 0.5; one
 // layer, so the exposed area is twice DX * DY.
 TEST(CartesianMesh, TiltedYAxis) {
-  MeshRun run(deck({"XYZ  ", "      30.0", "NX       1       2.0", "NY       3       1.0", "NZ       1       4.0",
+  MeshRun run(lines({"XYZ  ", "      30.0", "NX       1       2.0", "NY       3       1.0", "NZ       1       4.0",
                     "", ""}));
   ASSERT_EQ(run.run(), -1);
   const auto m = run.mesh();
@@ -79,7 +73,7 @@ TEST(CartesianMesh, TiltedYAxis) {
 }
 
 TEST(CartesianMesh, EightCharacterNames) {
-  MeshRun run(deck({"XYZ  ", "       0.0", "NX       2     1000.", "NY       1       1.0", "NZ       1       2.0",
+  MeshRun run(lines({"XYZ  ", "       0.0", "NX       2     1000.", "NY       1       1.0", "NZ       1       2.0",
                     "", ""}),
               8);
   ASSERT_EQ(run.run(), -1);
@@ -97,7 +91,7 @@ TEST(CartesianMesh, GeometricIdentitiesOfALargerMesh) {
   const std::vector<double> dx = {1.0, 2.0, 0.5, 3.0, 1.5, 1.0, 1.0, 2.5, 0.8, 1.2, 4.0, 1.0};
   const std::vector<double> dy = {2.0, 1.0, 1.0, 3.0, 0.5, 0.5, 2.0};
   const std::vector<double> dz = {2.0, 2.0, 2.0, 0.0};
-  MeshRun run(deck({"XYZ  ", "", "NX      12", "       1.0       2.0       0.5       3.0       1.5       1.0"
+  MeshRun run(lines({"XYZ  ", "", "NX      12", "       1.0       2.0       0.5       3.0       1.5       1.0"
                     "       1.0       2.5", "       0.8       1.2       4.0       1.0", "NY       7",
                     "       2.0       1.0       1.0       3.0       0.5       0.5       2.0",
                     "NZ       3       2.0", "NZ       1", "       0.0", "", ""}));
@@ -155,7 +149,7 @@ TEST(CartesianMesh, GeometricIdentitiesOfALargerMesh) {
 }
 
 TEST(CartesianMesh, IncrementsAddUpOverBlocksAndTheLastBlockDecides) {
-  MeshRun run(deck({"XYZ  ", "       0.0", "NX       2       1.0", "NY       1       1.0", "NZ       1       1.0", "",
+  MeshRun run(lines({"XYZ  ", "       0.0", "NX       2       1.0", "NY       1       1.0", "NZ       1       1.0", "",
                     "XYZ  ", "       0.0", "NX       1       5.0", "", ""}));
   ASSERT_EQ(run.run(), -1);
   const MeshFile f = parse_mesh(run.mesh());

@@ -11,18 +11,12 @@
 namespace mirtal::test {
 namespace {
 
-std::string deck(std::initializer_list<std::string_view> records) {
-  std::string s;
-  for (auto r : records) (s += r) += '\n';
-  return s;
-}
-
 const std::string kStars = " " + std::string(131, '*');
 const std::vector<std::string> kExitMessage = {
     "", kStars, "", " MESH GENERATION COMPLETE --- EXIT FROM MODULE *MESHMAKER*", ""};
 
 TEST(Meshmaker, BlankOrIgnoredLabelOnlyExits) {
-  for (const auto& d : {deck({"", "NEXT"}), deck({"VUNKE", "     ", "NEXT"})}) {
+  for (const auto& d : {lines({"", "NEXT"}), lines({"VUNKE", "     ", "NEXT"})}) {
     MeshRun run(d);
     ASSERT_EQ(run.run(), -1);
     EXPECT_EQ(run.listing(), kExitMessage);
@@ -37,9 +31,9 @@ TEST(Meshmaker, BlankOrIgnoredLabelOnlyExits) {
 TEST(Meshmaker, UnknownLabelsStop) {
   struct Case { std::string deck, line; };
   const Case cases[] = {
-      {deck({"rz2d "}), " MESHMAKER HAS READ UNKNOWN BLOCK LABEL rz2d   ---  STOP EXECUTION"},
-      {deck({" RZ2D"}), " MESHMAKER HAS READ UNKNOWN BLOCK LABEL  RZ2D  ---  STOP EXECUTION"},
-      {deck({"RZ2D ", "RADIX"}), " HAVE READ UNKNOWN BLOCK LABEL RADIX  ---  STOP EXECUTION"},
+      {lines({"rz2d "}), " MESHMAKER HAS READ UNKNOWN BLOCK LABEL rz2d   ---  STOP EXECUTION"},
+      {lines({" RZ2D"}), " MESHMAKER HAS READ UNKNOWN BLOCK LABEL  RZ2D  ---  STOP EXECUTION"},
+      {lines({"RZ2D ", "RADIX"}), " HAVE READ UNKNOWN BLOCK LABEL RADIX  ---  STOP EXECUTION"},
   };
   for (const auto& c : cases) {
     MeshRun run(c.deck);
@@ -51,7 +45,7 @@ TEST(Meshmaker, UnknownLabelsStop) {
 // A MINC block works on the mesh the block before it wrote, and ends the
 // mesh maker: a label after it is left to the deck reader.
 TEST(Meshmaker, SecondaryMeshEndsTheMeshMaker) {
-  MeshRun run(deck({"XYZ  ", "", "NX       2       1.0", "NY       1       1.0", "NZ       1       1.0", "",
+  MeshRun run(lines({"XYZ  ", "", "NX       2       1.0", "NY       1       1.0", "NZ       1       1.0", "",
                     "MINC ", "PART ONE-D", "  2  0    1.0", "RZ2D "}));
   run.rs.dims.MNEL = 10;
   ASSERT_EQ(run.run(), -1);
@@ -71,7 +65,7 @@ TEST(Meshmaker, SecondaryMeshEndsTheMeshMaker) {
 
 // Labels may come without their trailing blanks.
 TEST(Meshmaker, LaterBlockReplacesTheMesh) {
-  MeshRun run(deck({"XYZ", "       0.0", "NX       3       1.0", "NY       1       1.0", "NZ       1       1.0", "",
+  MeshRun run(lines({"XYZ", "       0.0", "NX       3       1.0", "NY       1       1.0", "NZ       1       1.0", "",
                     "RZ2D", "RADII", "    2", "       1.0       2.0", "LAYER", "    1", "       1.0", ""}));
   ASSERT_EQ(run.run(), -1);
   const auto m = run.mesh();
@@ -84,7 +78,7 @@ TEST(Meshmaker, LaterBlockReplacesTheMesh) {
 // A deck may give its own connections after the mesh maker: its CONNE block
 // goes after the generated element block and its end record.
 TEST(Meshmaker, DeckConnectionsFollowTheElementBlock) {
-  MeshRun run(deck({"RZ2D ", "RADII", "    3", "       1.0       2.0       4.0", "LAYER", "    1", "       1.0", ""}));
+  MeshRun run(lines({"RZ2D ", "RADII", "    3", "       1.0       2.0       4.0", "LAYER", "    1", "       1.0", ""}));
   ASSERT_EQ(run.run(), -1);
   run.rs.files.MESH.write_line("CONNE");
   run.rs.files.MESH.write_line("A00 0A00 1                   1 0.500E+00 0.500E+00 0.100E+01");
@@ -99,14 +93,6 @@ TEST(Meshmaker, DeckConnectionsFollowTheElementBlock) {
   EXPECT_EQ(m[4], "CONNE");
   EXPECT_EQ(m[5].substr(0, 10), "A00 0A00 1");
   EXPECT_EQ(m[6], "     ");
-}
-
-std::string first(int n, std::initializer_list<const char*> values = {}) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%5d", n);
-  std::string s = std::string(b) + "     ";
-  for (const char* v : values) s += std::string(10 - std::string_view(v).size(), ' ') + v;
-  return s;
 }
 
 std::string radial(std::initializer_list<std::string_view> sub_blocks) {
@@ -132,14 +118,14 @@ TEST(Meshmaker, InputThatMakesNoReadableMeshIsRefused) {
       {radial({"EQUID", first(3601, {"1.0"})}), "exceeds 3599"},
       {many_layers, "exceeds 936"},
       {radial({"RADII", "    2", "    1.0E06    2.0E06"}), "cannot be written on file *MESH*", 8},
-      {deck({"XYZ  ", "", "NX       2      -1.0", "NY       1       1.0", "NZ       1       1.0", ""}),
+      {lines({"XYZ  ", "", "NX       2      -1.0", "NY       1       1.0", "NZ       1       1.0", ""}),
        "is negative or not a number"},
-      {deck({"XYZ  ", "", "NX      -1       1.0", ""}), "negative number of increments"},
-      {deck({"XYZ  ", "", "NX    3601       1.0", "NY       1       1.0", "NZ       1       1.0", ""}),
+      {lines({"XYZ  ", "", "NX      -1       1.0", ""}), "negative number of increments"},
+      {lines({"XYZ  ", "", "NX    3601       1.0", "NY       1       1.0", "NZ       1       1.0", ""}),
        "1-D grid exceeds 3600"},
-      {deck({"XYZ  ", "", "NX       1    1.E200", "NY       1    1.E200", "NZ       1    1.E200", ""}),
+      {lines({"XYZ  ", "", "NX       1    1.E200", "NY       1    1.E200", "NZ       1    1.E200", ""}),
        "cannot be written on file *MESH*"},
-      {deck({"XYZ  ", "", "NX       1     3.E06", "NY       1       1.0", "NZ       1       1.0", ""}),
+      {lines({"XYZ  ", "", "NX       1     3.E06", "NY       1       1.0", "NZ       1       1.0", ""}),
        "cannot be written on file *MESH*", 8},
   };
   for (const auto& c : cases) {
@@ -156,18 +142,16 @@ TEST(Meshmaker, RefusalBannerFrame) {
   ASSERT_EQ(run.run(), 1);
   const auto l = run.listing();
   ASSERT_GE(l.size(), 9u);
-  std::string errors;
-  for (int i = 0; i < 20; ++i) errors += "ERROR-";
   const std::vector<std::string> want = {
       "",
       "",
-      errors,
+      kErrorRow,
       "",
       std::string(39, ' ') + "S I M U L A T I O N   A B O R T E D",
       "     Radius #      3 of the 2-D R-Z mesh is below the radius before it: 2.00000E+00 < 3.00000E+00",
       std::string(46, ' ') + "CORRECT AND TRY AGAIN",
       "",
-      errors,
+      kErrorRow,
   };
   EXPECT_EQ(std::vector<std::string>(l.end() - 9, l.end()), want);
 }

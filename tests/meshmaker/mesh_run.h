@@ -1,10 +1,11 @@
 // A run state with its files in a fresh directory and the mesh-maker blocks
-// of a deck on its input stream, and a reader of the MESH records that
-// parses the columns itself.
+// of a deck on its input stream, a reader of the MESH records that parses
+// the columns itself, and the deck records the generators' tests share.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "common/run_state.h"
 #include "meshmaker/meshm.h"
+#include "support/record_text.h"
 
 namespace mirtal::test {
 
@@ -60,6 +62,21 @@ struct MeshRun {
     return false;
   }
 };
+
+// The first record of a radial sub-block: the count in columns 1-5, values
+// from column 11, each right-aligned in ten columns.
+inline std::string first(int n, std::initializer_list<const char*> values = {}) {
+  std::string s = iw(n, 5) + blanks(5);
+  for (const char* v : values) s += blanks(10 - static_cast<int>(std::string_view(v).size())) + v;
+  return s;
+}
+
+// A real in ten columns as E10.3 of C's printf writes it (a digit before the point).
+inline std::string f10(double x) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%10.3E", x);
+  return b;
+}
 
 inline double field(const std::string& r, size_t col, size_t w = 10) {
   if (r.size() < col) return 0.0;

@@ -16,11 +16,6 @@
 namespace mirtal::test {
 namespace {
 
-std::string f10(double x) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%10.3E", x);
-  return b;
-}
 std::string params(int J, int NVOL, const char* where, std::initializer_list<double> par = {}) {
   char b[16];
   std::snprintf(b, sizeof b, "%3d%3d", J, NVOL);
@@ -33,12 +28,6 @@ std::string values(std::initializer_list<double> v) {
   for (double x : v) s += f10(x);
   return s;
 }
-std::string records(std::initializer_list<std::string> r) {
-  std::string s;
-  for (const auto& x : r) (s += x) += '\n';
-  return s;
-}
-
 // PART and GEOM on the records of a MINC block (after its label).
 struct Partition {
   MeshRun run;
@@ -130,7 +119,7 @@ TEST(MincProximity, InversionEndsAndFindsTheRoot) {
 // ---- Partition records and geometry ------------------------------------------
 
 TEST(MincGeometry, OneSetAtUnitSpacing) {
-  Partition p(records({"PART ONE-D", params(2, 1, "OUT ", {1.0}), values({0.01})}));
+  Partition p(lines({"PART ONE-D", params(2, 1, "OUT ", {1.0}), values({0.01})}));
   ASSERT_EQ(p.status, -1);
   const auto& g = p.g();
   EXPECT_EQ(g.TYPE, 1);
@@ -179,11 +168,11 @@ TEST(MincGeometry, OneTwoAndThreeFractureSetsAgainstTheFormulas) {
     std::vector<double> vol;  // completed fractions, continuum 1 first
   };
   const Case cases[] = {
-      {records({"PART ONE-D", params(4, 1, "OUT ", {2.0}), values({0.04})}), 1, 2.0, 0, 0, {0.04, 0.32, 0.32, 0.32}},
-      {records({"PART TWO-D", params(4, 0, "OUT ", {1.0, 2.0}), ""}), 2, 1.0, 2.0, 0, {0.25, 0.25, 0.25, 0.25}},
-      {records({"PART THRED", params(3, 2, "IN  ", {1.0, 2.0, 4.0}), values({0.5, 0.3})}), 3, 1.0, 2.0, 4.0,
+      {lines({"PART ONE-D", params(4, 1, "OUT ", {2.0}), values({0.04})}), 1, 2.0, 0, 0, {0.04, 0.32, 0.32, 0.32}},
+      {lines({"PART TWO-D", params(4, 0, "OUT ", {1.0, 2.0}), ""}), 2, 1.0, 2.0, 0, {0.25, 0.25, 0.25, 0.25}},
+      {lines({"PART THRED", params(3, 2, "IN  ", {1.0, 2.0, 4.0}), values({0.5, 0.3})}), 3, 1.0, 2.0, 4.0,
        {0.2, 0.3, 0.5}},
-      {records({"PART THRED", params(5, 2, "OUT ", {3.0, 1.5, 1.0}), values({0.02, 0.2})}), 3, 3.0, 1.5, 1.0,
+      {lines({"PART THRED", params(5, 2, "OUT ", {3.0, 1.5, 1.0}), values({0.02, 0.2})}), 3, 3.0, 1.5, 1.0,
        {0.02, 0.2, 0.26, 0.26, 0.26}},
   };
   for (const auto& c : cases) {
@@ -226,7 +215,7 @@ TEST(MincGeometry, OneTwoAndThreeFractureSetsAgainstTheFormulas) {
 // their targets, and the innermost node lies a fifth of its shell inward.
 TEST(MincGeometry, StandardBlockShapes) {
   for (const char* id : {"STANA", "STANB", "STANT"}) {
-    Partition p(records({std::string("PART ") + id, params(4, 2, "OUT ", {}), values({0.01, 0.3})}));
+    Partition p(lines({std::string("PART ") + id, params(4, 2, "OUT ", {}), values({0.01, 0.3})}));
     ASSERT_EQ(p.status, -1) << id;
     const auto& g = p.g();
     EXPECT_NEAR(PROX(p.run.rs, g.XI(2)), 0.3 / 0.99, 1e-9) << id;
@@ -239,18 +228,18 @@ TEST(MincGeometry, StandardBlockShapes) {
 TEST(MincGeometry, VolumeFractionsAreCompleted) {
   struct Case { std::string deck; std::vector<double> vol; };
   const Case cases[] = {
-      {records({"PART ONE-D", params(5, 2, "OUT ", {1.0}), values({0.01, 0.09}), "NEXT"}), {0.01, 0.09, 0.3, 0.3, 0.3}},
-      {records({"PART ONE-D", params(4, 1, "IN  ", {1.0}), values({0.7}), "NEXT"}), {0.1, 0.1, 0.1, 0.7}},
+      {lines({"PART ONE-D", params(5, 2, "OUT ", {1.0}), values({0.01, 0.09}), "NEXT"}), {0.01, 0.09, 0.3, 0.3, 0.3}},
+      {lines({"PART ONE-D", params(4, 1, "IN  ", {1.0}), values({0.7}), "NEXT"}), {0.1, 0.1, 0.1, 0.7}},
       // No fraction given: all equal, and the fraction record is still consumed.
-      {records({"PART ONE-D", params(4, 0, "OUT ", {1.0}), values({0.9}), "NEXT"}), {0.25, 0.25, 0.25, 0.25}},
-      {records({"PART ONE-D", params(4, 0, "    ", {1.0}), "NEXT"}), {0.25, 0.25, 0.25, 0.25}},
+      {lines({"PART ONE-D", params(4, 0, "OUT ", {1.0}), values({0.9}), "NEXT"}), {0.25, 0.25, 0.25, 0.25}},
+      {lines({"PART ONE-D", params(4, 0, "    ", {1.0}), "NEXT"}), {0.25, 0.25, 0.25, 0.25}},
       // Fractions beyond the J continua are read and ignored.
-      {records({"PART ONE-D", params(2, 10, "OUT ", {1.0}), values({0.2, 0.8, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}),
+      {lines({"PART ONE-D", params(2, 10, "OUT ", {1.0}), values({0.2, 0.8, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}),
                 values({0.5, 0.5}), "NEXT"}),
        {0.2, 0.8}},
-      {records({"PART ONE-D", params(2, 3, "IN  ", {1.0}), values({0.6, 0.4, 0.3}), "NEXT"}), {0.4, 0.6}},
+      {lines({"PART ONE-D", params(2, 3, "IN  ", {1.0}), values({0.6, 0.4, 0.3}), "NEXT"}), {0.4, 0.6}},
       // All given, taken as read.
-      {records({"PART ONE-D", params(3, 3, "OUT ", {1.0}), values({0.1, 0.5, 0.4}), "NEXT"}), {0.1, 0.5, 0.4}},
+      {lines({"PART ONE-D", params(3, 3, "OUT ", {1.0}), values({0.1, 0.5, 0.4}), "NEXT"}), {0.1, 0.5, 0.4}},
   };
   for (const auto& c : cases) {
     Partition p(c.deck);
@@ -261,14 +250,14 @@ TEST(MincGeometry, VolumeFractionsAreCompleted) {
 }
 
 TEST(MincGeometry, EqualSpacingsByDefault) {
-  Partition two(records({"PART TWO-D", params(2, 1, "OUT ", {0.5}), values({0.1})}));
+  Partition two(lines({"PART TWO-D", params(2, 1, "OUT ", {0.5}), values({0.1})}));
   ASSERT_EQ(two.status, -1);
   EXPECT_EQ(two.g().PAR(2), 0.5);
   // 4x/a - 4x^2/a^2 = T: x = a/2 (1 - sqrt(1 - T)) for two equal spacings a.
   EXPECT_NEAR(two.g().XI(2), 0.25 * (1 - std::sqrt(1 - 0.999999999)), 1e-10);
   EXPECT_NEAR(two.g().AI(1), 0.9 * 8.0, 1e-8);
 
-  Partition three(records({"PART THRED", params(2, 1, "OUT ", {0.5}), values({0.1})}));
+  Partition three(lines({"PART THRED", params(2, 1, "OUT ", {0.5}), values({0.1})}));
   ASSERT_EQ(three.status, -1);
   EXPECT_EQ(three.g().PAR(2), 0.5);
   EXPECT_EQ(three.g().PAR(3), 0.5);
@@ -277,7 +266,7 @@ TEST(MincGeometry, EqualSpacingsByDefault) {
   // DN(J) = 3a/30 for a cube of the remaining side a = 0.5 (XI(1) = 0).
   EXPECT_NEAR(three.g().DN(2), 0.05, 1e-15);
 
-  Partition one(records({"PART THRED", params(2, 1, "OUT ", {0.5, 1.0}), values({0.1})}));
+  Partition one(lines({"PART THRED", params(2, 1, "OUT ", {0.5, 1.0}), values({0.1})}));
   EXPECT_EQ(one.g().PAR(3), 1.0);
 }
 
@@ -286,7 +275,7 @@ const std::string kRule = " " + std::string(99, '=');
 TEST(MincGeometry, PrintoutByHand) {
   // ONE-D, spacing 2: PROX(x) = x, so XI(2) = T = 0.45/0.9 = 0.5 and the
   // innermost node lies (2 - 2*0.5)/6 inward.
-  Partition p(records({"PART ONE-D", params(3, 1, "OUT ", {2.0}), values({0.1})}));
+  Partition p(lines({"PART ONE-D", params(3, 1, "OUT ", {2.0}), values({0.1})}));
   ASSERT_EQ(p.status, -1);
   const auto l = p.run.listing();
   const std::vector<std::string> want = {
@@ -321,7 +310,7 @@ TEST(MincGeometry, MatrixMatrixOption) {
   struct Case { const char* option; int J; int MMOPT; bool warning; };
   const Case cases[] = {{"MMVER", 3, 1, false}, {"MMALL", 2, 2, false}, {"MMALL", 3, 2, true}, {"mmall", 3, 0, false}};
   for (const auto& c : cases) {
-    Partition p(records({std::string("PART ONE-D     ") + c.option, params(c.J, 0, "    ", {1.0})}));
+    Partition p(lines({std::string("PART ONE-D     ") + c.option, params(c.J, 0, "    ", {1.0})}));
     ASSERT_EQ(p.status, -1) << c.option;
     EXPECT_EQ(p.g().MMOPT, c.MMOPT) << c.option;
     EXPECT_TRUE(p.run.listing_has(std::string(" CHOICE OF MATRIX-MATRIX FLOW HANDLING: \"") + c.option + "\""));
@@ -335,7 +324,7 @@ TEST(MincGeometry, MatrixMatrixOption) {
 // With 8-character names up to 99 matrix continua have names; beyond the
 // alphabet the printout has no identifier character for them.
 TEST(MincGeometry, ManyContinuaWithEightCharacterNames) {
-  Partition p(records({"PART ONE-D", params(40, 0, "    ", {1.0})}), 8);
+  Partition p(lines({"PART ONE-D", params(40, 0, "    ", {1.0})}), 8);
   ASSERT_EQ(p.status, -1);
   EXPECT_TRUE(p.run.listing_has(" 36-MATRIX         *Z*         0.25000E-01"));
   EXPECT_TRUE(p.run.listing_has(" 37-MATRIX         * *         0.25000E-01"));
@@ -344,38 +333,38 @@ TEST(MincGeometry, ManyContinuaWithEightCharacterNames) {
 TEST(MincGeometry, PartitionsThatCannotBeBuiltAreRefused) {
   struct Case { std::string deck; std::string says; int no_cen = 5; bool banner = true; };
   const Case cases[] = {
-      {records({"PARTXONE-D"}), " HAVE READ UNKNOWN BLOCK LABEL \"PARTX\" IN MINC MODULE --- STOP EXECUTION ---", 5, false},
-      {records({"PART ONE-X"}), " HAVE READ UNKNOWN PROXIMITY FUNCTION IDENTIFIER  *ONE-X* ---   STOP EXECUTION", 5,
+      {lines({"PARTXONE-D"}), " HAVE READ UNKNOWN BLOCK LABEL \"PARTX\" IN MINC MODULE --- STOP EXECUTION ---", 5, false},
+      {lines({"PART ONE-X"}), " HAVE READ UNKNOWN PROXIMITY FUNCTION IDENTIFIER  *ONE-X* ---   STOP EXECUTION", 5,
        false},
-      {records({"PART ONE-D", params(3, 2, "OUT ", {1.0}), values({0.5, 0.6})}),
+      {lines({"PART ONE-D", params(3, 2, "OUT ", {1.0}), values({0.5, 0.6})}),
        " PROGRAM STOPS BECAUSE TOTAL VOLUME VEX =  0.11000E+01 > 100%  ---  NEED TO CORRECT INPUT DATA", 5, false},
-      {records({"PART ONE-D", params(3, 1, "MID ", {1.0})}),
+      {lines({"PART ONE-D", params(3, 1, "MID ", {1.0})}),
        std::string(30, ' ') + "The parameter WHE_x = MID  is neither *OUT * nor *IN  *"},
       // Counts outside the tables.
-      {records({"PART ONE-D", params(1, 0, "OUT ", {1.0})}),
+      {lines({"PART ONE-D", params(1, 0, "OUT ", {1.0})}),
        "     The number of continua J =   1 of the MINC partition must lie between 2 and  36 with 5-character "
        "element names"},
-      {records({"PART ONE-D", params(37, 0, "OUT ", {1.0})}), "must lie between 2 and  36 with 5-character"},
-      {records({"PART ONE-D", params(101, 0, "OUT ", {1.0})}), "must lie between 2 and 100 with 8-character", 8},
-      {records({"PART ONE-D", params(3, -1, "OUT ", {1.0})}), "The number of volume fractions NVOL =  -1"},
+      {lines({"PART ONE-D", params(37, 0, "OUT ", {1.0})}), "must lie between 2 and  36 with 5-character"},
+      {lines({"PART ONE-D", params(101, 0, "OUT ", {1.0})}), "must lie between 2 and 100 with 8-character", 8},
+      {lines({"PART ONE-D", params(3, -1, "OUT ", {1.0})}), "The number of volume fractions NVOL =  -1"},
       // Fractions that leave a continuum empty or the matrix without volume.
-      {records({"PART ONE-D", params(3, 2, "OUT ", {1.0}), values({0.1, 0.9})}),
+      {lines({"PART ONE-D", params(3, 2, "OUT ", {1.0}), values({0.1, 0.9})}),
        "     The volume fraction VOL(  3) = 0.00000E+00 of the MINC partition leaves its continuum empty"},
-      {records({"PART ONE-D", params(3, 3, "OUT ", {1.0}), values({0.1, 0.9, 0.0})}), "VOL(  3) = 0.00000E+00"},
-      {records({"PART ONE-D", params(2, 1, "OUT ", {1.0}), values({1.0})}),
+      {lines({"PART ONE-D", params(3, 3, "OUT ", {1.0}), values({0.1, 0.9, 0.0})}), "VOL(  3) = 0.00000E+00"},
+      {lines({"PART ONE-D", params(2, 1, "OUT ", {1.0}), values({1.0})}),
        "     The fracture volume fraction VOL(1) = 1.00000E+00 of the MINC partition leaves no volume for the "
        "matrix continua"},
-      {records({"PART ONE-D", params(3, 1, "IN  ", {1.0}), values({-0.2})}), "VOL(  3) =-2.00000E-01"},
-      {records({"PART ONE-D", params(3, 3, "OUT ", {1.0}), values({0.1, 0.9, 0.1})}),
+      {lines({"PART ONE-D", params(3, 1, "IN  ", {1.0}), values({-0.2})}), "VOL(  3) =-2.00000E-01"},
+      {lines({"PART ONE-D", params(3, 3, "OUT ", {1.0}), values({0.1, 0.9, 0.1})}),
        "     The volume fractions VOL(2) to VOL(  2) of the MINC partition take up the whole matrix before its last "
        "continuum"},
-      {records({"PART ONE-D", params(3, 3, "OUT ", {1.0}), "       0.1       NaN       0.4"}), "VOL(  2) =         NaN"},
+      {lines({"PART ONE-D", params(3, 3, "OUT ", {1.0}), "       0.1       NaN       0.4"}), "VOL(  2) =         NaN"},
       // Fracture spacings.
-      {records({"PART ONE-D", params(2, 0, "OUT ", {0.0}), ""}),
+      {lines({"PART ONE-D", params(2, 0, "OUT ", {0.0}), ""}),
        "     The fracture spacing PAR(1) = 0.00000E+00 of the MINC partition is not a positive number"},
-      {records({"PART TWO-D", params(2, 0, "OUT ", {1.0, -1.0}), ""}), "PAR(2) =-1.00000E+00"},
-      {records({"PART THRED", params(2, 0, "OUT ", {}) + "       1.0       1.0       NaN", ""}), "PAR(3) =         NaN"},
-      {records({"PART THRED", params(2, 0, "OUT ", {1.0E300}), ""}), "a distance or interface area that is not a"},
+      {lines({"PART TWO-D", params(2, 0, "OUT ", {1.0, -1.0}), ""}), "PAR(2) =-1.00000E+00"},
+      {lines({"PART THRED", params(2, 0, "OUT ", {}) + "       1.0       1.0       NaN", ""}), "PAR(3) =         NaN"},
+      {lines({"PART THRED", params(2, 0, "OUT ", {1.0E300}), ""}), "a distance or interface area that is not a"},
   };
   for (const auto& c : cases) {
     Partition p(c.deck, c.no_cen);
@@ -389,7 +378,7 @@ TEST(MincGeometry, PartitionsThatCannotBeBuiltAreRefused) {
 // A position word naming neither end is refused also when all fractions are
 // "given", since none of them was read.
 TEST(MincGeometry, PositionWordOfAllFractions) {
-  Partition p(records({"PART ONE-D", params(2, 2, "MID ", {1.0}), "NEXT"}));
+  Partition p(lines({"PART ONE-D", params(2, 2, "MID ", {1.0}), "NEXT"}));
   EXPECT_EQ(p.status, 1);
   EXPECT_TRUE(p.run.listing_has("The parameter WHE_x = MID  is neither *OUT * nor *IN  *"));
   EXPECT_EQ(p.next(), "NEXT");

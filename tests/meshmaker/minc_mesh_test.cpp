@@ -16,28 +16,12 @@
 namespace mirtal::test {
 namespace {
 
-std::string blanks(size_t n) { return std::string(n, ' '); }
-std::string f10(double x) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%10.3E", x);
-  return b;
-}
-std::string i5(int n) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%5d", n);
-  return b;
-}
 // Primary records, 5- or 8-character names (the name sets the layout).
 std::string element(const std::string& name, int m, double V, double F, double x, double y, double z) {
-  return name + blanks(name.size() == 8 ? 7 : 10) + i5(m) + f10(V) + f10(F) + blanks(10) + f10(x) + f10(y) + f10(z);
+  return name + blanks(name.size() == 8 ? 7 : 10) + iw(m, 5) + f10(V) + f10(F) + blanks(10) + f10(x) + f10(y) + f10(z);
 }
 std::string connection(const std::string& names, int isot, double d1, double d2, double area, double beta) {
-  return names + blanks(names.size() == 16 ? 9 : 15) + i5(isot) + f10(d1) + f10(d2) + f10(area) + f10(beta);
-}
-std::string records(std::initializer_list<std::string> r) {
-  std::string s;
-  for (const auto& x : r) (s += x) += '\n';
-  return s;
+  return names + blanks(names.size() == 16 ? 9 : 15) + iw(isot, 5) + f10(d1) + f10(d2) + f10(area) + f10(beta);
 }
 
 struct MincRun {
@@ -57,7 +41,7 @@ struct MincRun {
 // ONE-D at spacing 2 with J = 3 and VOL(1) = 0.1: VOL(2) = VOL(3) = 0.45,
 // PROX(x) = x, so XI(2) = 0.45/0.9 = 0.5, DN = 0, 0.25 and (2 - 1)/6,
 // AI(1) = AI(2) = 0.9 (the slope 1 times the matrix fraction).
-const std::string kOneD3 = records({"PART ONE-D     MMVER", "  3  1OUT        2.0", "       0.1"});
+const std::string kOneD3 = lines({"PART ONE-D     MMVER", "  3  1OUT        2.0", "       0.1"});
 
 const std::vector<std::string> kPrimary = {
     "ELEME",
@@ -196,7 +180,7 @@ TEST(MincMesh, AllMatrixConnectionsWithTwoContinua) {
       "+++  ",
       "    1    2    1    3    3    4",
   };
-  MincRun r(records({"PART ONE-D     MMALL", "  2  1OUT        2.0", "       0.2"}), mesh);
+  MincRun r(lines({"PART ONE-D     MMALL", "  2  1OUT        2.0", "       0.2"}), mesh);
   ASSERT_EQ(r.status, -1);
   const auto m = r.minc();
   const char* z = "0.0000E+00";
@@ -229,7 +213,7 @@ TEST(MincMesh, EightCharacterNames) {
       connection("ZZZA00 0ZZZA00 1", 2, 0.5, 0.5, 1.0, 0.0),
       "     ",
   };
-  MincRun r(records({"PART ONE-D", " 12  0    1.0"}), mesh, 8);
+  MincRun r(lines({"PART ONE-D", " 12  0    1.0"}), mesh, 8);
   ASSERT_EQ(r.status, -1);
   EXPECT_EQ(r.run.rs.MESHX, "ext2");
   const auto m = r.minc();
@@ -267,7 +251,7 @@ TEST(MincMesh, NestedVolumesAndInnerConnections) {
         "CONNE",
         "     ",
     };
-    MincRun r(records({c.part, "  4  4OUT        3.0", "      0.01      0.33      0.33      0.33"}), mesh);
+    MincRun r(lines({c.part, "  4  4OUT        3.0", "      0.01      0.33      0.33      0.33"}), mesh);
     ASSERT_EQ(r.status, -1) << c.part;
     const auto m = r.minc();
     ASSERT_EQ(m.size(), 1u + 12 + 2 + 9 + 1) << c.part;
@@ -318,7 +302,7 @@ TEST(MincMesh, ConnectionEndsByPrimaryName) {
       connection("X00 1A00 0", 1, 0.5, 0.5, 1.0, 0.0),
       "     ",
   };
-  MincRun r(records({"PART ONE-D", "  2  0    1.0"}), mesh);
+  MincRun r(lines({"PART ONE-D", "  2  0    1.0"}), mesh);
   ASSERT_EQ(r.status, -1);
   const auto m = r.minc();
   ASSERT_GE(m.size(), 10u);
@@ -329,7 +313,7 @@ TEST(MincMesh, ConnectionEndsByPrimaryName) {
 }
 
 TEST(MincMesh, MeshesThatCannotBeMadeAreRefused) {
-  const std::string part = records({"PART ONE-D", "  3  0    1.0"});
+  const std::string part = lines({"PART ONE-D", "  3  0    1.0"});
   auto mesh = [](std::initializer_list<std::string> elements, const char* header = "ELEME") {
     std::vector<std::string> v = {header};
     v.insert(v.end(), elements);
@@ -391,7 +375,7 @@ TEST(MincMesh, CapacityAndInactiveMaterialAsRead) {
       "CONNE",
       "     ",
   };
-  MincRun r(records({"PART ONE-D", "  2  0    1.0"}), mesh, 5, 1);
+  MincRun r(lines({"PART ONE-D", "  2  0    1.0"}), mesh, 5, 1);
   ASSERT_EQ(r.status, -1);
   const auto m = r.minc();
   ASSERT_EQ(m.size(), 1u + 7 + 2 + 3 + 1);
@@ -403,7 +387,7 @@ TEST(MincMesh, CapacityAndInactiveMaterialAsRead) {
 // A material field that is not a number is an error of the record layer.
 TEST(MincMesh, MaterialNameIsARecordError) {
   const std::vector<std::string> mesh = {"ELEME", "A00 0          ROCK1 1.000E+00", "     ", "CONNE", "     "};
-  MincRun r(records({"PART ONE-D", "  2  0    1.0"}), mesh);
+  MincRun r(lines({"PART ONE-D", "  2  0    1.0"}), mesh);
   EXPECT_EQ(r.status, 2);
 }
 

@@ -13,26 +13,12 @@
 namespace mirtal::test {
 namespace {
 
-std::string deck(std::initializer_list<std::string_view> records) {
-  std::string s;
-  for (auto r : records) (s += r) += '\n';
-  return s;
-}
-std::string blanks(size_t n) { return std::string(n, ' '); }
-// The first record of a sub-block: the count in columns 1-5, values from column 11, ten columns each.
-std::string first(int n, std::initializer_list<const char*> values = {}) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%5d", n);
-  std::string s = std::string(b) + blanks(5);
-  for (const char* v : values) s += blanks(10 - std::string_view(v).size()) + v;
-  return s;
-}
 
 // Two rings between radii 1, 2 and 4 m, layers of 1 and 2 m. By hand, with
 // pi = 3.1415927410125732: REL = 1.41421, 2.82843; D1 = 0.41421, 0.82843;
 // D2 = 0.58579, 1.17157; V = 3 pi = 9.42478, 12 pi = 37.69911; A = 4 pi =
 // 12.56637, 8 pi = 25.13274; layer centres Z = -0.5, -2.0.
-const std::string kSmallRadial = deck({"RZ2D ", "RADII", "    3", "       1.0       2.0       4.0", "LAYER",
+const std::string kSmallRadial = lines({"RZ2D ", "RADII", "    3", "       1.0       2.0       4.0", "LAYER",
                                        "    2", "       1.0       2.0", "     ", "NEXT"});
 std::string element5(const char* name, const char* vol, const char* exposed, const char* x, const char* z) {
   return std::string(name) + blanks(10) + "    1" + vol + exposed + blanks(10) + x + blanks(10) + z;
@@ -93,7 +79,7 @@ TEST(RadialMesh, EightCharacterNames) {
 // Radii from three kinds of sub-blocks, uneven layers: the file obeys the
 // geometry of rings whatever the numbers.
 TEST(RadialMesh, GeometricIdentitiesOfALargerMesh) {
-  MeshRun run(deck({"RADII", "    1", "       0.1", "LOGAR", first(60, {"100.0", "0.01"}), "EQUID",
+  MeshRun run(lines({"RADII", "    1", "       0.1", "LOGAR", first(60, {"100.0", "0.01"}), "EQUID",
                     first(5, {"20."}), "LAYER", "   12", "       1.0       2.5       0.5       3.0       1.0"
                     "       1.0       4.0       1.0", "       2.0       1.5       1.0       0.7"}));
   const std::vector<double> h = {1.0, 2.5, 0.5, 3.0, 1.0, 1.0, 4.0, 1.0, 2.0, 1.5, 1.0, 0.7};
@@ -157,7 +143,7 @@ TEST(RadialMesh, GeometricIdentitiesOfALargerMesh) {
 }
 
 TEST(RadialMesh, LayerThicknessesRepeatAndNegativeOnesAreEmpty) {
-  MeshRun run(deck({"RADII", "    2", "       1.0       2.0", "LAYER", "    5",
+  MeshRun run(lines({"RADII", "    2", "       1.0       2.0", "LAYER", "    5",
                     "      10.0       0.0       0.0       5.0      -1.0"}));
   RadialMesh m;
   RZ2D(run.rs, m);
@@ -171,7 +157,7 @@ TEST(RadialMesh, LayerThicknessesRepeatAndNegativeOnesAreEmpty) {
 }
 
 TEST(RadialMesh, ZeroSizeLastRingIsKept) {
-  MeshRun run(deck({"RZ2D ", "RADII", "    3", "       1.0       2.0       2.0", "LAYER", "    1",
+  MeshRun run(lines({"RZ2D ", "RADII", "    3", "       1.0       2.0       2.0", "LAYER", "    1",
                     "       1.0", ""}));
   ASSERT_EQ(run.run(), -1);
   const auto recs = run.mesh();
@@ -187,7 +173,7 @@ TEST(RadialMesh, LogarithmicSubBlockCases) {
   // RMAX - R = n * DR gives factor 1 after no iteration; DR = 0 then takes
   // the last increment, 0.5.
   {
-    MeshRun run(deck({"RADII", "    2", "       0.0       0.5", "LOGAR", first(8, {"4.5", "0.5"}), "LOGAR",
+    MeshRun run(lines({"RADII", "    2", "       0.0       0.5", "LOGAR", first(8, {"4.5", "0.5"}), "LOGAR",
                       first(4, {"10.0"}), "LAYER", "    1", "       1.0"}));
     RadialMesh m;
     RZ2D(run.rs, m);
@@ -203,7 +189,7 @@ TEST(RadialMesh, LogarithmicSubBlockCases) {
   }
   // Directly after the radii 0 and 0.1, DR = 0 is taken as 0.1.
   {
-    MeshRun run(deck({"RADII", "    2", "       0.0       0.1", "LOGAR", first(3, {"1.0"}), "LAYER", "    1",
+    MeshRun run(lines({"RADII", "    2", "       0.0       0.1", "LOGAR", first(3, {"1.0"}), "LAYER", "    1",
                       "       1.0"}));
     RadialMesh m;
     RZ2D(run.rs, m);
@@ -217,7 +203,7 @@ TEST(RadialMesh, LogarithmicSubBlockCases) {
 // A whole ring of layers: 101 rings in one layer; the map carries 20 names to
 // a line.
 TEST(RadialMesh, NamesPastRingHundred) {
-  MeshRun run(deck({"RZ2D ", "EQUID", first(102, {"0.1"}), "LAYER", "    1", "       1.0", ""}));
+  MeshRun run(lines({"RZ2D ", "EQUID", first(102, {"0.1"}), "LAYER", "    1", "       1.0", ""}));
   ASSERT_EQ(run.run(), -1);
   const MeshFile f = parse_mesh(run.mesh());
   ASSERT_EQ(f.elements.size(), 101u);
