@@ -17,6 +17,20 @@ constexpr int kDigitsRoom = 400 + 2 * 256;
 
 void stars(char* out, int w) { std::memset(out, '*', static_cast<size_t>(w)); }
 
+// A number of len characters (sign included) right-justified in w columns:
+// the leading blanks and the sign written, the position after them returned;
+// nullptr, the field all asterisks, when it does not fit.
+char* open_number(char* out, int w, int len, bool neg) {
+  if (len > w) {
+    stars(out, w);
+    return nullptr;
+  }
+  std::memset(out, ' ', static_cast<size_t>(w - len));
+  char* o = out + (w - len);
+  if (neg) *o++ = '-';
+  return o;
+}
+
 void right_justify(char* out, int w, const char* s, int n) {
   std::memset(out, ' ', static_cast<size_t>(w - n));
   std::memcpy(out + (w - n), s, static_cast<size_t>(n));
@@ -96,14 +110,8 @@ void put_fixed(char* out, int w, int d, int k, double v) {
   int len = (neg ? 1 : 0) + nid + 1 + nf;
   bool zero = nid == 0 && (len + 1 <= w || nf == 0);
   if (zero) ++len;
-  if (len > w) {
-    stars(out, w);
-    return;
-  }
-  char* o = out;
-  std::memset(o, ' ', static_cast<size_t>(w - len));
-  o += w - len;
-  if (neg) *o++ = '-';
+  char* o = open_number(out, w, len, neg);
+  if (!o) return;
   if (zero) *o++ = '0';
   std::memcpy(o, idig, static_cast<size_t>(nid));
   o += nid;
@@ -175,14 +183,8 @@ void put_exp(char* out, int w, int d, int e, int k, double v, char letter) {
   int len = (neg ? 1 : 0) + nmant + nex;
   bool zero = k <= 0 && len + 1 <= w;
   if (zero) ++len;
-  if (len > w) {
-    stars(out, w);
-    return;
-  }
-  char* o = out;
-  std::memset(o, ' ', static_cast<size_t>(w - len));
-  o += w - len;
-  if (neg) *o++ = '-';
+  char* o = open_number(out, w, len, neg);
+  if (!o) return;
   if (k > 0) {
     std::memcpy(o, dig, static_cast<size_t>(k));
     o += k;
@@ -384,14 +386,8 @@ void put_int_field(char* out, int w, int m, int64_t v) {
   }
   int nz = m > nd ? m - nd : 0;
   int len = (v < 0 ? 1 : 0) + nz + nd;
-  if (len > w) {
-    stars(out, w);
-    return;
-  }
-  char* o = out;
-  std::memset(o, ' ', static_cast<size_t>(w - len));
-  o += w - len;
-  if (v < 0) *o++ = '-';
+  char* o = open_number(out, w, len, v < 0);
+  if (!o) return;
   std::memset(o, '0', static_cast<size_t>(nz));
   o += nz;
   std::memcpy(o, dig, static_cast<size_t>(nd));
