@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,6 +153,10 @@ struct FlowRun {
       sp(n, set, 5) = comp, sp(n, set, 6) = p, sp(n, set, 7) = 1.0, sp(n, set, 8) = 15.0;
       sp(n, set, 9) = 101300.0;
     }
+  }
+  // A file of the working directory, as it is before the run.
+  void put_file(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
   }
   std::string listing() { return rs.files.out.contents(); }
   std::vector<std::string> listing_lines() { return lines_of(listing()); }
