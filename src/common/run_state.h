@@ -14,6 +14,7 @@
 #include "common/array.h"
 #include "common/record.h"
 #include "common/flow_state.h"
+#include "common/meshmaker_state.h"
 #include "common/solver_state.h"
 #include "common/tracer_state.h"
 
@@ -76,6 +77,11 @@ struct Params {
   double DTPRMX = 0;
   FixedArray<double, 12> FRPRNT;  // De Hoog print fractions
   int NFRACT = 0;
+  FixedArray<int, 16> IE;          // SELEC integers
+  FixedArray<double, 512> FSELEC;  // SELEC reals
+  // Default tracer values of PARAM (one per announced tracer): dissolved
+  // mass fraction, primary and secondary sorbed or filtered amount.
+  std::vector<double> default_XTR, default_SORB1, default_SORB2;
 };
 
 // Options of the TRACR block.
@@ -294,6 +300,7 @@ struct RunState {
   SolverState solver;
   FlowState flow;
   TracerState tracer;
+  MeshmakerState meshmaker;
 
   Files files;
   Hooks hooks;

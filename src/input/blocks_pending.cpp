@@ -19,16 +19,6 @@ namespace {
 }
 }  // namespace
 
-void PARAM_block(RunState& rs, InputState&) { pending_block(rs, "PARAM"); }
-void ROCKS_block(RunState& rs, InputState&) { pending_block(rs, "ROCKS"); }
-void RPCAP_block(RunState& rs, InputState&) { pending_block(rs, "RPCAP"); }
-void INDOM_block(RunState& rs, InputState&) { pending_block(rs, "INDOM"); }
-void TIMES_block(RunState& rs, InputState&) { pending_block(rs, "TIMES"); }
-void SELEC_block(RunState& rs, InputState&) { pending_block(rs, "SELEC"); }
-void ELEME_block(RunState& rs, InputState&) { pending_block(rs, "ELEME"); }
-void CONNE_block(RunState& rs, InputState&) { pending_block(rs, "CONNE"); }
-void GENER_block(RunState& rs, InputState&) { pending_block(rs, "GENER"); }
-void INCON_block(RunState& rs, InputState&) { pending_block(rs, "INCON"); }
 void TRACR_block(RunState& rs, InputState&) { pending_block(rs, "TRACR"); }
 
 void RFILE(RunState& rs) {
