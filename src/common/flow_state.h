@@ -37,10 +37,29 @@ struct BalanceState {
   double carrier_layer[4] = {0, 0, 0, 0};
 };
 
+// Flow assembly, sinks and sources, restart and flow-field files (MULTI, QU,
+// WRISAV).
+struct AssemblyState {
+  double DELFOR = 0.0;         // DELTEX*FOR: set by CYCIT before every assembly
+  bool multi_started = false;  // the first-call actions of MULTI are done
+  int upstream_flag = 0;       // MOD(MOP(11), 2), fixed on the first call
+};
+
+// Search state of the time tables of the generation data (FINDL, QINTER,
+// HINTER), shared by the flow sources and the tracer sources.
+struct TableSearch {
+  double TTAB = 0.0;  // time searched for, s
+  int NTAB = 0;       // entries of the table searched; the search narrows it
+  int KTAB = 0;       // located interval: entries KTAB and KTAB + 1
+  int KTABOK = 0;     // 16 before QU's source loop, 0 once a time lay outside its table
+};
+
 struct FlowState {
   PropertyState props;
   ExecutiveState exec;
   BalanceState balance;
+  AssemblyState assembly;
+  TableSearch table;
 };
 
 }  // namespace mirtal

@@ -115,7 +115,6 @@ struct StepState {
   std::string FLOWST = "transi";
   double TSTEDY = 0;
   // --- Time-step executive and step control (CYCIT, CONVER, TSTEP) ---
-  double DELFOR = 0;  // DELTEX*FOR: the time factor of the flux and source terms
   int IPRNOW = 0;     // 1: print at the end of this step
   int MINDLT = 0;     // smallest tracer step count after the last tracer dispatch
   // A step cut to end on a print time or the end time: a step of length

@@ -3,12 +3,64 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/array.h"
 
 namespace mirtal {
 
+// ---- Sparse direct solver (MA28 family and the driver's direct branch) ----
+struct MA28State {
+  // Settings, fixed for the run. A unit of 0 silences the routine using it;
+  // 15 is the LINEQ log.
+  int ERRUNIT = 15;
+  int MSGUNIT = 15;
+  double EPS = 1.0e-4;  // small-pivot ratio of the refactorisation
+
+  // Statistics of the family, as the driver prints them.
+  int64_t IRNCP = 0, ICNCP = 0, MINIRN = 0, MINICN = 0;
+  int IRANK = 0;
+  double RMIN = 0, RESID = 0;
+
+  // The kernels' own copies (MA30A's statistics, MA30B's threshold, the unit
+  // MA28A or MA28B hands to the kernel for its call).
+  int64_t k_IRNCP = 0, k_ICNCP = 0, k_MINIRN = 0, k_MINICN = 0;
+  int k_IRANK = 0;
+  int k_unit = 15;
+  double k_EPS = 1.0e-4, k_RMIN = 0;
+
+  // Bounds of the factor storage: LUSPAN[0] the first position of the
+  // diagonal-block factors, LUSPAN[1] their last (see MA30A).
+  int64_t LUSPAN[2] = {0, 0};
+
+  // Structural ordering statistics: transversal size, blocks, largest block.
+  int mc23_rank = 0, mc23_blocks = 0, mc23_largest = 0;
+
+  int MC19FAIL = 0;
+
+  // Driver's direct branch.
+  int NSINGR = 0;  // numerically singular returns in a row within a call
+  int IPIV = 0;    // very-small-pivot events over the run
+  // Kind 1 is shared by the flow and the time-domain tracer executives; the
+  // tracer executive sets this around its solves so that a retry restores its
+  // system instead of asking the flow assembly for a new one.
+  bool tracer_system = false;
+  // CPU readings before the last factorisation attempt and before the solve.
+  double t_solve = 0, t_decomp = 0;
+  // The stored analysis: its order and the triad pattern it was made for
+  // (order 0: none usable).
+  int order = 0;
+  std::vector<int> pat_row, pat_col;
+  // Copy of a system the re-assembly cannot rebuild (tracer and Laplace
+  // systems), and the scaling factors of the current call.
+  std::vector<int> keep_row, keep_col;
+  std::vector<double> keep_val, keep_rhs;
+  std::vector<double> R, C, scale_work;
+};
+
 struct SolverState {
+  MA28State ma28;
+
   // --- The driver LINEQ and the iterative and banded solvers -------------
   int MA = 0;             // calls of LINEQ; the first one fixes the settings below
   int choice = 0;         // solver choice from MOP(21): 1 MA28 .. 6 LUBAND

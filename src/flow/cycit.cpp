@@ -197,7 +197,7 @@ bool newton(RunState& rs, const CycitCalls& calls) {
     }
     ++st.ITER;
     ++st.ITERC;
-    st.DELFOR = st.DELTEX * p.FOR;
+    rs.flow.assembly.DELFOR = st.DELTEX * p.FOR;
     if (ex.VELEXS && p.MOP(24) == 9) ex.IVMODE = 1;
     calls.flow.MULTI(rs, ex.IVMODE);
     if (st.IFAIL == 3) return false;

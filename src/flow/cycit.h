@@ -45,6 +45,9 @@ struct CycitCalls {
   TracerSide tracer;
 };
 
+// The program's own flow routines: MULTI, LINEQ, EOS and WRISAV.
+FlowCalls flow_calls();
+
 // The whole simulation from the initial state to its end. Returns at the
 // normal end; a step that cannot be solved after 25 reductions ends the
 // run with status 1 after the last printouts and SAVE.

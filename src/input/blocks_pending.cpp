@@ -8,19 +8,6 @@
 
 namespace mirtal {
 
-namespace {
-[[noreturn]] void pending_block(RunState& rs, std::string_view label) {
-  std::string listing = "BLOCK ";
-  listing += label;
-  std::string what = "the ";
-  what += label;
-  what += " block";
-  stop_not_supported(rs, listing, what);
-}
-}  // namespace
-
-void TRACR_block(RunState& rs, InputState&) { pending_block(rs, "TRACR"); }
-
 void RFILE(RunState& rs) {
   stop_not_supported(rs, "RFILE", "reading the MESH, GENER and INCON files (RFILE)");
 }

@@ -166,6 +166,8 @@ void end_of_input(RunState& rs, InputState& in) {
   } else {
     if (in.NMROCK_max > rs.n.NM) out.write(kKdWarning);
     if (in.ITRACR != 0 && in.ITRACR != rs.n.NTRACR) fatal(rs, kItracrBanner);
+    // ROCKS may come after TRACR.
+    check_pseudo_rock_slot(rs);
   }
   if (in.ic_flag == 1 && in.KTRACR != rs.n.NTRACR)
     fatal(rs, kKtracrBanner, in.KTRACR, rs.n.NTRACR);

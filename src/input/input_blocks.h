@@ -38,4 +38,9 @@ void GENER_block(RunState& rs, InputState& in);
 void INCON_block(RunState& rs, InputState& in);
 void TRACR_block(RunState& rs, InputState& in);
 
+// A solute sorbing on colloids keeps its sorption on the colloid in the last
+// rock slot, NROKMX: that slot must not be a domain of the deck. Stops the
+// run when it is; TRACR and the end of input both check.
+void check_pseudo_rock_slot(RunState& rs);
+
 }  // namespace mirtal

@@ -230,8 +230,7 @@ void MEMALC(RunState& rs) {
   p.record(41, mk(rs.sec.SECPAR, d.MSEC));
 
   SparseSystem& s = rs.sys;
-  // PARAM keeps its three groups of default tracer values in WORKR1.
-  p.record(42, mk(s.WORKR1, std::max(mul(2, nel), mul(3, ntr))));
+  p.record(42, mk(s.WORKR1, mul(2, nel)));
   // WORKR2 holds one value per connection for the tracer side.
   p.record(43, mk(s.WORKR2, std::max(mul(5, nels), ncons)));
   // The direct solver may receive systems of order 2*NEL_a (De Hoog), and the

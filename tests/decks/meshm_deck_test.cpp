@@ -101,7 +101,7 @@ TEST(MeshmDeck, BadMeshMakerInputStopsTheRun) {
   struct Case { std::string block, listing, err; };
   const Case cases[] = {
       {"MESHM\nXYZ2 \n", " MESHMAKER HAS READ UNKNOWN BLOCK LABEL XYZ2   ---  STOP EXECUTION", ""},
-      {"MESHM\nMINC \n", " MINC IS NOT SUPPORTED YET --- STOP", "not supported yet"},
+      {"MESHM\nMINC \nPARTS\n", " HAVE READ UNKNOWN BLOCK LABEL \"PARTS\" IN MINC MODULE --- STOP EXECUTION ---", ""},
       {"MESHM\nRZ2D \nRADII\n    2\n       2.0       1.0\nLAYER\n    1\n       1.0\n\n",
        "is below the radius before it", ""},
   };

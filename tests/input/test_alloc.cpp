@@ -89,14 +89,13 @@ TEST_F(MemalcTest, TableExtents) {
 TEST_F(MemalcTest, TablesSizedForTheirKnownUsers) {
   struct Case {
     long long mnel, mncon, ntrcmx;
-    int64_t velv_rows, workr2, workr1;
+    int64_t velv_rows, workr2;
   };
   const Case cases[] = {
-      // VELV holds one row per element, WORKR2 one value per connection,
-      // WORKR1 the three groups of PARAM's default tracer values.
-      {50, 20, 2, 50, 250, 100},
-      {10, 60, 2, 60, 60, 20},
-      {2, 1, 5, 2, 10, 15},
+      // VELV holds one row per element, WORKR2 one value per connection.
+      {50, 20, 2, 50, 250},
+      {10, 60, 2, 60, 60},
+      {2, 1, 5, 2, 10},
   };
   for (const Case& c : cases) {
     reset();
@@ -109,7 +108,7 @@ TEST_F(MemalcTest, TablesSizedForTheirKnownUsers) {
     EXPECT_EQ(rs_.conn.VELV.extent1(), c.velv_rows) << c.mnel << " " << c.mncon;
     EXPECT_EQ(rs_.conn.VELV.extent2(), 3);
     EXPECT_EQ(rs_.sys.WORKR2.size(), c.workr2) << c.mnel << " " << c.mncon;
-    EXPECT_EQ(rs_.sys.WORKR1.size(), c.workr1) << c.mnel << " " << c.ntrcmx;
+    EXPECT_EQ(rs_.sys.WORKR1.size(), 2 * c.mnel);
     // Direct-solver storage for systems of order 2*MNEL.
     EXPECT_EQ(rs_.sys.IWORK5.size(), 10 * c.mnel);
     EXPECT_EQ(rs_.sys.NBRPTR.size(), 16 * c.mnel);
@@ -261,8 +260,8 @@ TEST_F(MemalcTest, SizeBeyondTheMachineIsAFailedPoint) {
   Dims huge_tracers;  // F3 comes first: MGTAB x NTRCMX
   huge_tracers.ntrcmx = 9999999999LL;
   huge_tracers.nrokmx = 9999999999LL;  // rock x tracer products overflow 64 bits
-  // WORKR1 (POINT 42) holds 3*NTRCMX values and is the first to fail.
-  for (const Case& c : {Case{huge_elements, 1}, Case{huge_rocks, 74}, Case{huge_tracers, 42}}) {
+  // F3 (POINT 48, MGTAB x NTRCMX) is the first tracer-sized table.
+  for (const Case& c : {Case{huge_elements, 1}, Case{huge_rocks, 74}, Case{huge_tracers, 48}}) {
     reset();
     rs_.dims.table_limit = int64_t{1} << 30;
     deck(deck_for(c.d));

@@ -48,10 +48,25 @@ TEST(Meshmaker, UnknownLabelsStop) {
   }
 }
 
-TEST(Meshmaker, SecondaryMeshIsNotSupportedYet) {
-  MeshRun run(deck({"MINC ", "PART "}));
-  EXPECT_EQ(run.run(), 1);
-  EXPECT_TRUE(run.listing_has("MINC IS NOT SUPPORTED YET"));
+// A MINC block works on the mesh the block before it wrote, and ends the
+// mesh maker: a label after it is left to the deck reader.
+TEST(Meshmaker, SecondaryMeshEndsTheMeshMaker) {
+  MeshRun run(deck({"XYZ  ", "", "NX       2       1.0", "NY       1       1.0", "NZ       1       1.0", "",
+                    "MINC ", "PART ONE-D", "  2  0    1.0", "RZ2D "}));
+  run.rs.dims.MNEL = 10;
+  ASSERT_EQ(run.run(), -1);
+  EXPECT_EQ(run.rs.n.NMINC, 1);
+  EXPECT_EQ(run.mesh().size(), 7u);  // the Cartesian mesh stays on MESH
+  const auto minc = run.lines("MINC");
+  ASSERT_EQ(minc.size(), 1u + 4 + 2 + 1 + 2 + 1);
+  EXPECT_EQ(minc[1].substr(0, 5), " 00 0");
+  EXPECT_EQ(minc[2].substr(0, 5), "100 0");
+  EXPECT_EQ(minc[7].substr(0, 10), " 00 0 00 1");
+  std::string next;
+  ASSERT_TRUE(run.rs.files.in.read_line(next));
+  EXPECT_EQ(next, "RZ2D ");
+  const auto l = run.listing();
+  EXPECT_EQ(std::vector<std::string>(l.end() - 5, l.end()), kExitMessage);
 }
 
 // Labels may come without their trailing blanks.

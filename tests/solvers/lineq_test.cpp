@@ -395,12 +395,11 @@ TEST(Lineq, DirectChoiceGoesToItsBranch) {
   Rig r(3, 20, 1);
   r.rs.n.NEL = r.rs.n.NEL_a = 3;
   r.load(diagonal3());
-  try {
-    LINEQ(r.rs, 1);
-    FAIL() << "the direct branch did not run";
-  } catch (const RunStop& s) {
-    EXPECT_EQ(s.status, 1);
-  }
+  LINEQ(r.rs, 1);
+  // Only the direct branch keeps an analysis for the next call.
+  EXPECT_EQ(r.rs.IPATRN, 1);
+  EXPECT_EQ(r.rs.step.IFAIL, 0);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(r.rs.prim.RES(i), 1.0);
 }
 
 // --- Banded solver ----------------------------------------------------------------

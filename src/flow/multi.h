@@ -1,0 +1,19 @@
+// Flow assembly: residuals of the water balance of every active element and
+// the Jacobian triads for the current Newton iterate, with the flow results
+// of every connection; or, in read mode, a stored flow field from VELOC.
+#pragma once
+
+namespace mirtal {
+
+struct RunState;
+
+// mode 1: read the next NCON records of VELOC into FLO, VEL, FLUXD, AREA,
+// UPWT and leave RERM = 0 (nothing else is touched). Any other mode:
+// assemble RES(1..NEL_a), the triads (the NEL_a diagonals in element order,
+// then two per connection between active elements, in connection order) and
+// RERM/NER/KER from the two parameter sets of SECPAR; the sources go in
+// through QU, and an exceeded generation table (IFAIL 3) ends the assembly
+// right after them. DELFOR (rs.flow.assembly) must be set.
+void MULTI(RunState& rs, int mode);
+
+}  // namespace mirtal

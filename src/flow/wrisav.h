@@ -1,0 +1,19 @@
+// The files written at the end of a run: SAVE (the state of every element in
+// the INCON layout with a restart record) and VELOC (the flow results of every
+// connection), which the read mode of MULTI replays.
+#pragma once
+
+#include "common/record.h"
+
+namespace mirtal {
+
+struct RunState;
+
+// One VELOC record: FLO, VEL, FLUXD, AREA, UPWT of a connection.
+extern const Format kVelocRecord;
+
+// Counts back KCYC to the last completed step, announces it on the listing,
+// and writes SAVE and VELOC from their starts.
+void WRISAV(RunState& rs);
+
+}  // namespace mirtal
