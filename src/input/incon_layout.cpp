@@ -55,6 +55,8 @@ bool read_initial_condition(RecordFile& f, NameLayout v, InitialCondition& r) {
 
 void read_values(RecordFile& f, std::span<double> x) { f.read(kValues, x); }
 
+const Format& values_format() { return kValues; }
+
 void read_restart(RecordFile& f, RestartRecord& r) {
   f.read(kRestart, r.KCYC, r.ITERC, r.NM, r.TSTART, r.time);
 }

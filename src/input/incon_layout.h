@@ -48,6 +48,9 @@ bool read_header(RecordFile& f, std::string& label, std::string& rest);
 // False at the end of the file.
 bool read_initial_condition(RecordFile& f, NameLayout v, InitialCondition& r);
 void read_values(RecordFile& f, std::span<double> x);
+// The layout of the primary-variable record and of the tracer lists (4E20.13),
+// for readers that must tell the end of the file from a record.
+const Format& values_format();
 void read_restart(RecordFile& f, RestartRecord& r);
 
 }  // namespace incon_file

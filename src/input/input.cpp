@@ -146,6 +146,8 @@ void copy_domain_values(RunState& rs, const InputState& in) {
 
 }  // namespace
 
+void mesh_marker_conflict(RunState& rs) { fatal(rs, kMeshxBanner, rs.MESHX, rs.dims.No_CEN); }
+
 void end_of_input(RunState& rs, InputState& in) {
   auto& out = rs.files.out;
   rs.NPSET = 2;
@@ -229,8 +231,7 @@ void INPUT(RunState& rs) {
     rs.files.in.read(kKeyword, label5, marker4);
     if (marker == "ext1" || marker == "ext2") rs.MESHX = marker;
     // 8-character names are the "ext2" layout; "ext2" needs them.
-    if (rs.MESHX == "ext2" && rs.dims.No_CEN != 8)
-      fatal(rs, kMeshxBanner, rs.MESHX, rs.dims.No_CEN);
+    if (rs.MESHX == "ext2" && rs.dims.No_CEN != 8) mesh_marker_conflict(rs);
     if (rs.MESHX != "ext2" && rs.dims.No_CEN == 8) rs.MESHX = "ext2";
 
     const Keyword* k = find_keyword(label);

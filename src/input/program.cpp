@@ -301,6 +301,7 @@ void MAIN(RunState& rs) {
   FLOP(rs);
 
   double input_time = 0.0;
+  bool skipped = false;
   if (rs.ISKIP != 0) {
     // The input check ends here: the calculation time of the closing line is ~0.
     input_time = cpu_seconds() - rs.TCPU0;
@@ -312,7 +313,8 @@ void MAIN(RunState& rs) {
     out.write(kInputTime, input_time);
     print_option_table(rs);
     // RFILE raises ISKIP when the mesh does not fit: only the simulation is skipped.
-    if (rs.ISKIP == 0) {
+    skipped = rs.ISKIP != 0;
+    if (!skipped) {
       if (!rs.hooks.CYCIT) stop_not_supported(rs, "CYCIT", "the flow simulation (CYCIT)");
       rs.hooks.CYCIT(rs);
     }
@@ -320,6 +322,8 @@ void MAIN(RunState& rs) {
   out.write(kEndRow);
   const double elapsed = cpu_seconds() - rs.TCPU0;
   out.write(kClosing, elapsed, elapsed - input_time, input_time);
+  // A run whose simulation was skipped has not done its work.
+  if (skipped) throw RunStop{1, "mirtal: the simulation was skipped (see the listing)"};
 }
 
 int run_program(RunState& rs) {

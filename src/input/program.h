@@ -30,6 +30,9 @@ void INPUT(RunState& rs);
 // the work arrays after the second allocation stage).
 void end_of_input(RunState& rs, InputState& in);
 
+// The banner of a mesh marker MESHX that does not go with No_CEN; stops the run.
+[[noreturn]] void mesh_marker_conflict(RunState& rs);
+
 // Pieces of the listing frame.
 std::array<std::string, 5> banner_rows();  // the block letters, without the 7 leading blanks
 void print_banner(RunState& rs);

@@ -1,0 +1,83 @@
+// The stages of RFILE and what they hand each other: the mesh, the active
+// dimensions and the active-connection extraction, the plot files, the
+// sources and the initial conditions.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "common/run_state.h"
+#include "input/mesh_layout.h"
+
+namespace mirtal::rfile {
+
+// Element numbers by name, the first element of a name winning, as every
+// name search of the mesh, source and initial-condition files wants. Built
+// once the element block is in, so each search is one hash lookup.
+class ElementIndex {
+ public:
+  void build(const CharTable& names, int64_t count);
+  // 0 when no element has this name (compared over the table's name width).
+  int find(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::string_view, int> first_;
+};
+
+struct Work {
+  RecordFile* mesh = nullptr;  // MESH, or MINC after the mesh maker's secondary mesh
+  NameLayout layout = NameLayout::plain;
+  // Columns 1-5 of the last label record read, which the INCON format
+  // message names.
+  std::string label;
+  bool index_missing = false;  // the connection block ended with a blank record
+  ElementIndex elements;
+};
+
+inline bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+// The first five characters of a name (the end and marker tests look at these only).
+inline std::string_view head5(std::string_view s) { return s.substr(0, 5); }
+
+// Element and connection blocks with their index (the tables, NEL, NEL_a,
+// NELST, NCON and the direction counts). False after a capacity error.
+bool read_mesh(RunState& rs, Work& w);
+// The element numbers of every connection by name, written after the marker.
+void complete_index(RunState& rs, Work& w);
+
+// The keep tables of the extraction and CONN_act with its label.
+void prepare_active(RunState& rs);
+// NACTDI and NACTD2 from the direction counts, and their box.
+void active_dimensions(RunState& rs);
+// CONN_act with the connections that touch an active element; ends the run.
+[[noreturn]] void extract_active(RunState& rs);
+
+// Plot_coord, Plot_PSdat and one file per tracer.
+void open_plot_files(RunState& rs);
+void check_hoog_work_space(RunState& rs);
+// False after a capacity error.
+bool read_gener(RunState& rs, Work& w);
+bool read_incon(RunState& rs, Work& w);
+
+// An element-number list written as one sequence of its index layout, in
+// pieces that each fill whole records (80 values are five records of (16I5)
+// and eight of (10I8)), so that a long list needs no item list of its size.
+template <class Write>
+void write_list_in_pieces(std::span<const int> list, Write write) {
+  constexpr size_t kPiece = 80;
+  if (list.empty()) write(list);  // an empty list is still one (blank) record
+  for (size_t i = 0; i < list.size(); i += kPiece)
+    write(list.subspan(i, std::min(kPiece, list.size() - i)));
+}
+template <class Read>
+void read_list_in_pieces(std::span<int> list, Read read) {
+  constexpr size_t kPiece = 80;
+  if (list.empty()) read(list);
+  for (size_t i = 0; i < list.size(); i += kPiece)
+    read(list.subspan(i, std::min(kPiece, list.size() - i)));
+}
+
+}  // namespace mirtal::rfile
