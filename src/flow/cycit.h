@@ -37,7 +37,9 @@ struct TracerSide {
   // In the print decision and in the failure exit.
   std::function<void(RunState&)> printouts;
 
-  bool wired() const { return entry && first_step_limit && dispatch && switch_actions && printouts; }
+  bool wired() const {
+    return entry && first_step_limit && dispatch && switch_actions && printouts;
+  }
 };
 
 struct CycitCalls {

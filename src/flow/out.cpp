@@ -9,8 +9,8 @@ namespace mirtal {
 namespace {
 
 const Format kVersion(
-    "(/,6X,'OUT      1.0-MRTL 22 January   1998',6X,'FOR MIRTAL: PRINT FLOW RESULTS FOR ELEMENTS, ',"
-    "'CONNECTIONS, AND SINKS/SOURCES')");
+    "(/,6X,'OUT      1.0-MRTL 22 January   1998',6X,"
+    "'FOR MIRTAL: PRINT FLOW RESULTS FOR ELEMENTS, ','CONNECTIONS, AND SINKS/SOURCES')");
 const Format kSeparator("(/,' ',131('@'),/)");
 const Format kHeader(
     "(/,' ',A80,/,/,10X,'OUTPUT DATA AFTER (',I4,',',I3,')-',I1,'-TIME STEPS',52(' '),"
@@ -58,7 +58,8 @@ const Format kSourceRow5("(2X,A5,3X,A5,3X,I2,10X,E12.5,2X,6(1X,E12.5))");
 const Format kWell(
     "(' ***** SOURCE  $',A5,'$     RATE =',E12.5,' KG/S     FLOWING ENTHALPY =',E12.5,"
     "' J/KG     *****',/)");
-const Format kTracerFlowHead("(/,T2,'TRACER MASS FRACTION IN THE FLOW ','RATE OF SOURCE/SINK ',A5)");
+const Format kTracerFlowHead(
+    "(/,T2,'TRACER MASS FRACTION IN THE FLOW ','RATE OF SOURCE/SINK ',A5)");
 const Format kTracerFlowRow(
     "(T10,'Mass fraction of tracer #',I2,' (',A5,') = ',1P,E15.8,' kg/kg')");
 
