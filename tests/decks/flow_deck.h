@@ -18,8 +18,9 @@
 namespace mirtal::deck_test {
 
 // The solver choices of MOP(21) that the flow decks run with: 0 (the
-// default, DSLUCS), the iterative solvers 2 to 5 and the banded solver 6.
-inline const std::vector<int> kSolverChoices = {0, 2, 3, 4, 5, 6};
+// default, DSLUCS), the sparse direct solver 1, the iterative solvers 2 to 5
+// and the banded solver 6.
+inline const std::vector<int> kSolverChoices = {0, 1, 2, 3, 4, 5, 6};
 
 inline std::string read_source_file(const std::string& relative) {
   std::ifstream f(std::string(MIRTAL_SOURCE_DIR) + "/" + relative, std::ios::binary);
