@@ -1,6 +1,7 @@
 // mirtal: the input deck on standard input, the listing on standard output,
 // the run's files in the working directory.
 #include "common/run_state.h"
+#include "flow/cycit.h"
 #include "flow/multi.h"
 #include "flow/thyme.h"
 #include "input/program.h"
@@ -16,5 +17,6 @@ int main() {
   // here, as their subsystems are built (rs.hooks.MESHM, CYCIT, MULTI, THYME,
   // ACCFAC); an unwired MESHM or CYCIT stops the run as not supported yet.
   rs.hooks.THYME = mirtal::THYME;
+  rs.hooks.CYCIT = [](mirtal::RunState& s) { mirtal::CYCIT(s, {mirtal::flow_calls(), {}}); };
   return mirtal::run_program(rs);
 }

@@ -20,6 +20,23 @@ struct PropertyState {
   bool pcap_called = false;
 };
 
+// Time-step executive (CYCIT): its values kept from step to step.
+struct ExecutiveState {
+  bool VELEXS = false;  // the file VELOC existed when the run started
+  int IVMODE = 0;       // mode handed to MULTI: 1 replays the flow field from VELOC
+  int KSTOP = 0;        // 1: the flow is about to be frozen (or the run ends)
+  int NITER1 = 0;       // consecutive steps converged on their first iteration
+  int NREDUC = 0;       // reductions of the current step
+};
+
+// Volume and mass balances (BALLA): the carrier colloid's sums (liquid
+// phase, primary, secondary, total) in place and in the bottom layer, kept
+// for the solutes irreversibly sorbed on it.
+struct BalanceState {
+  double carrier_in_place[4] = {0, 0, 0, 0};
+  double carrier_layer[4] = {0, 0, 0, 0};
+};
+
 // Flow assembly, sinks and sources, restart and flow-field files (MULTI, QU,
 // WRISAV).
 struct AssemblyState {
@@ -39,6 +56,8 @@ struct TableSearch {
 
 struct FlowState {
   PropertyState props;
+  ExecutiveState exec;
+  BalanceState balance;
   AssemblyState assembly;
   TableSearch table;
 };

@@ -114,6 +114,12 @@ struct StepState {
   int KRESTO = 0;  // 1 while EOS re-evaluates the start-of-step state
   std::string FLOWST = "transi";
   double TSTEDY = 0;
+  // --- Time-step executive and step control (CYCIT, CONVER, TSTEP) ---
+  int IPRNOW = 0;     // 1: print at the end of this step
+  int MINDLT = 0;     // smallest tracer step count after the last tracer dispatch
+  // A step cut to end on a print time or the end time: a step of length
+  // DLAND that starts at TLFROM ends at TLAND exactly (DLAND < 0: none).
+  double TLAND = 0, TLFROM = 0, DLAND = -1;
 };
 
 // Extents: MNEL, or MNEL* (1 in ACTIVE mode) for SLOLD and XTRNEW.
@@ -232,6 +238,9 @@ struct ElementTracerTable {
 //   IQD2, IQD3 -1:0                 / 1                / -1:MM
 struct LaplaceWork {
   Array2<cplx> FLAP, FLAP2;
+  // Sorbed amounts per element at the current De Hoog printout time (the
+  // balances read them with the dissolved values in DXTR).
+  Array1<double> SORB1PRT, SORB2PRT;
   Array1<cplx> QDTAB, QDTAB2, DCF, ACF, BCF;
   Array1<int> IQD1, IQD2, IQD3;
 };

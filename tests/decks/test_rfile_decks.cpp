@@ -199,20 +199,28 @@ const std::string kIndataVersion =
 
 TEST(RfileDecks, FilesOfTheDeckReadBackAndEchoed) {
   const DeckResult r = run_deck(head() + param(1) + kRocks + kMeshBlocks + kGenerBlock + kInconBlock + "ENDCY\n");
-  // Everything up to the simulation, which is not built yet.
+  // Everything up to the simulation, whose initialisation refuses the 1e5 Pa
+  // of A11 1 (below the default reference pressure).
   EXPECT_EQ(r.run.status, 1);
-  EXPECT_EQ(r.run.err, "mirtal: the flow simulation (CYCIT) is not supported yet\n");
+  EXPECT_EQ(r.run.err, "");
   EXPECT_EQ(r.file("MESH"), kMeshAfter);
   EXPECT_EQ(r.file("GENER"), kGenerAfter);
 
   const std::string out = mask_cpu_times(r.run.out);
   EXPECT_NE(out.find(dimension_box(1, 2, 0, 0) + counts(3, 2, 2, 2) + kEcho + kInputEnd), std::string::npos)
       << out;
-  EXPECT_TRUE(ends_with(out, kOptionTableEnd + " CYCIT IS NOT SUPPORTED YET --- STOP\n")) << out;
+  EXPECT_NE(out.find(kOptionTableEnd + " FILE *VELOC* DOES NOT EXIST --- OPEN AS A NEW FILE\n"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(ends_with(out, " !!!!!!!!!!! ERRONEOUS DATA INITIALIZATION !!!!!!!!!!           STOP "
+                             "EXECUTION----------\n"))
+      << out;
   const auto vers = lines(r.file("VERS"));
-  ASSERT_GE(vers.size(), 2u);
-  EXPECT_EQ(vers[vers.size() - 2], kRfileVersion);
-  EXPECT_EQ(vers.back(), kIndataVersion);
+  // RFILE and INDATA, then the units of the simulation.
+  size_t rf = 0;
+  while (rf < vers.size() && vers[rf] != kRfileVersion) ++rf;
+  ASSERT_LT(rf + 1, vers.size());
+  EXPECT_EQ(vers[rf + 1], kIndataVersion);
   EXPECT_TRUE(ends_with(r.file("ALLOC"), " MEMORY ALLOCATION AT POINT 155 WAS SUCCESSFUL\n"
                                          " MEMORY ALLOCATION AT POINT 157 WAS SUCCESSFUL\n"));
 }

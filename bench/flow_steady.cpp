@@ -1,0 +1,192 @@
+// Whole flow runs to steady state on 3-D saturated blocks of about 10^4,
+// 10^5 and 10^6 elements (20 cells between two faces held at 3e5 and 2e5 Pa,
+// the other two directions growing), with the default linear solver. The
+// program runs in-process from a deck held in memory, with MESH and INCON
+// files written beside it; the executive's callees are timed one by one.
+// Reports per size the Newton iterations and linear solves, the time per
+// call and element of the assembly, the properties and the linear solver,
+// their shares of the run, and the time per Newton iteration and element
+// outside the linear solver as a ratio to that of the smallest block (flat
+// means the work there grows linearly with the mesh).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/run_state.h"
+#include "flow/cycit.h"
+#include "flow/multi.h"
+#include "flow/thyme.h"
+#include "input/program.h"
+
+namespace {
+
+using namespace mirtal;
+using Clock = std::chrono::steady_clock;
+
+std::string name_of(long n) {
+  static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string s(5, 'A');
+  for (int i = 4; i >= 0; --i) {
+    s[static_cast<size_t>(i)] = k[n % 36];
+    n /= 36;
+  }
+  return s;
+}
+
+struct Block {
+  int nx = 20, ny, nz;
+  long active() const { return long(nx) * ny * nz; }
+  long boundary() const { return 2L * ny * nz; }
+  long connections() const {
+    return long(nx - 1) * ny * nz + long(nx) * (ny - 1) * nz + long(nx) * ny * (nz - 1) +
+           boundary();
+  }
+  long id(int x, int y, int z) const { return x + long(nx) * (y + long(ny) * z); }  // 0-based
+  long left(int y, int z) const { return active() + y + long(ny) * z; }
+  long right(int y, int z) const { return active() + long(ny) * nz + y + long(ny) * z; }
+};
+
+void write_files(const Block& b, const std::filesystem::path& dir) {
+  char rec[128];
+  {
+    std::ofstream f(dir / "MESH", std::ios::binary);
+    f << "ELEME\n";
+    for (long n = 0; n < b.active() + b.boundary(); ++n) {
+      std::snprintf(rec, sizeof rec, "%s%10s%5d%10s\n", name_of(n).c_str(), "", 1,
+                    n < b.active() ? "1." : "0.");
+      f << rec;
+    }
+    f << "\nCONNE\n";
+    auto conn = [&](long a, long c, int isot) {
+      std::snprintf(rec, sizeof rec, "%s%s%15s%5d%10s%10s%10s%10s\n", name_of(a).c_str(),
+                    name_of(c).c_str(), "", isot, "0.5", "0.5", "1.", "0.");
+      f << rec;
+    };
+    for (int z = 0; z < b.nz; ++z)
+      for (int y = 0; y < b.ny; ++y) {
+        conn(b.left(y, z), b.id(0, y, z), 1);
+        for (int x = 0; x < b.nx; ++x) {
+          if (x + 1 < b.nx) conn(b.id(x, y, z), b.id(x + 1, y, z), 1);
+          if (y + 1 < b.ny) conn(b.id(x, y, z), b.id(x, y + 1, z), 2);
+          if (z + 1 < b.nz) conn(b.id(x, y, z), b.id(x, y, z + 1), 3);
+        }
+        conn(b.id(b.nx - 1, y, z), b.right(y, z), 1);
+      }
+    f << "\n";
+  }
+  std::ofstream f(dir / "INCON", std::ios::binary);
+  f << "INCON\n";
+  for (long n = b.active(); n < b.active() + b.boundary(); ++n) {
+    std::snprintf(rec, sizeof rec, "%s%10s%15.8E 0\n%20.13E\n", name_of(n).c_str(), "", 0.0,
+                  n < b.active() + b.boundary() / 2 ? 3.0e5 : 2.0e5);
+    f << rec;
+  }
+  f << "\n";
+}
+
+std::string deck(const Block& b) {
+  char head[256];
+  std::snprintf(head, sizeof head,
+                "VORTAN/MIRTAL MEMORY ALLOCATION\n%10ld%10ld 5\n         1         1\n"
+                "         2\n         0\n",
+                b.active() + b.boundary(), b.connections());
+  // 20 Newton iterations at most, first step 1e10 s (the flow settles in it),
+  // saturated sand, default water properties, default solver.
+  return std::string(head) +
+         "Benchmark: steady flow through a 3-D saturated block\n"
+         "ROCKS\n"
+         "SAND1    1    2650.      0.35    1.E-12    1.E-12    1.E-12\n"
+         "\n"
+         "\n"
+         "PARAM\n"
+         "20 1 100   01000000000000000000000000000\n"
+         "0.        0.        1.E10\n"
+         "1.E-5\n"
+         "2.5E5\n"
+         "START\n"
+         "ENDCY\n";
+}
+
+struct Timing {
+  double multi = 0, eos = 0, lineq = 0, cycit = 0;
+  long multi_calls = 0, eos_calls = 0, lineq_calls = 0;
+};
+
+template <class F>
+double timed(F&& f) {
+  const auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+Timing run(const Block& b, const std::filesystem::path& dir, double& middle, int& iterations) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  write_files(b, dir);
+  static Timing t;
+  t = Timing{};
+  RunState rs;
+  rs.files.dir = dir.string();
+  rs.files.in.open_text("benchmark deck", deck(b));
+  rs.files.out.open_new((dir / "listing").string());
+  rs.hooks.MULTI = MULTI;
+  rs.hooks.THYME = THYME;
+  rs.hooks.CYCIT = [](RunState& s) {
+    const FlowCalls real = flow_calls();
+    FlowCalls f;
+    f.MULTI = [real](RunState& r, int mode) {
+      t.multi += timed([&] { real.MULTI(r, mode); });
+      ++t.multi_calls;
+    };
+    f.EOS = [real](RunState& r) {
+      t.eos += timed([&] { real.EOS(r); });
+      ++t.eos_calls;
+    };
+    f.LINEQ = [real](RunState& r, int kind) {
+      t.lineq += timed([&] { real.LINEQ(r, kind); });
+      ++t.lineq_calls;
+    };
+    f.WRISAV = real.WRISAV;
+    t.cycit = timed([&] { CYCIT(s, {f, {}}); });
+  };
+  const int status = run_program(rs);
+  if (status != 0) {
+    std::fprintf(stderr, "the run of %ld elements ended with status %d\n", b.active(), status);
+    std::exit(1);
+  }
+  middle = rs.elem.X1CONV(b.id(b.nx / 2, b.ny / 2, b.nz / 2) + 1);
+  iterations = rs.step.ITERC;
+  return t;
+}
+
+}  // namespace
+
+int main() {
+  const auto dir = std::filesystem::temp_directory_path() / "mirtal_bench_flow_steady";
+  const Block blocks[] = {{20, 22, 23}, {20, 70, 71}, {20, 224, 224}};
+  double middle = 0;
+  int iterations = 0;
+  run(Block{20, 5, 5}, dir, middle, iterations);  // warm-up
+  std::printf("%9s %6s %6s | %23s | %24s | %8s %8s\n", "elements", "Newton", "solves",
+              "us per call per element", "share of the run (%)", "outside", "p(mid)");
+  std::printf("%9s %6s %6s | %7s %7s %7s | %5s %5s %6s %5s | %8s %8s\n", "", "iters", "", "assem",
+              "props", "solver", "assem", "props", "solver", "rest", "ratio", "(Pa)");
+  double base = 0;
+  for (const Block& b : blocks) {
+    const Timing t = run(b, dir, middle, iterations);
+    const double n = double(b.active());
+    const double rest = t.cycit - t.multi - t.eos - t.lineq;
+    // Per Newton iteration and element, everything but the linear solver.
+    const double outside = (t.cycit - t.lineq) / (double(iterations) * n);
+    if (base == 0) base = outside;
+    std::printf("%9ld %6d %6ld | %7.3f %7.3f %7.3f | %5.1f %5.1f %6.1f %5.1f | %8.2f %8.0f\n",
+                b.active(), iterations, t.lineq_calls, 1e6 * t.multi / (t.multi_calls * n),
+                1e6 * t.eos / (t.eos_calls * n), 1e6 * t.lineq / (t.lineq_calls * n),
+                100 * t.multi / t.cycit, 100 * t.eos / t.cycit, 100 * t.lineq / t.cycit,
+                100 * rest / t.cycit, outside / base, middle);
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,46 @@
+// The flow decks of examples/ keep running: status 0, and the mass balance
+// that each describes (everything injected or infiltrated crosses every
+// connection). The pressure of the injection strip falls by one Darcy step
+// Q mu dx / (rho k A) per cell; with the default water properties rho
+// varies by 1e-4 over the strip, which bounds the spread of the steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "decks/flow_deck.h"
+
+namespace mirtal::deck_test {
+namespace {
+
+TEST(Examples, InjectionStrip) {
+  const FlowResult r = run_flow_deck(read_source_file("examples/injection.deck"), 0);
+  ASSERT_EQ(r.run.status, 0) << r.run.err;
+  ASSERT_EQ(r.FLO.size(), 20u);
+  for (double f : r.FLO) EXPECT_NEAR(f, -0.05, 1.0e-12);
+  // mu and rho from the listing's reference state: 1.13595e-3 Pa s, 999.213 kg/m3.
+  const double step = 0.05 * 1.13595e-3 * 5.0 / (999.213 * 5.0e-12 * 10.0);
+  double lo = 1e30, hi = 0.0;
+  for (int i = 1; i <= 20; ++i) {
+    char a[8], b[8];
+    std::snprintf(a, sizeof a, "AQ %2d", i);
+    std::snprintf(b, sizeof b, "AQ %2d", i + 1);
+    const double d = r.X1.at(a) - (i < 20 ? r.X1.at(b) : r.X1.at("FAR 1"));
+    lo = std::min(lo, d);
+    hi = std::max(hi, d);
+  }
+  EXPECT_NEAR(lo, step, 2.0e-4 * step);
+  EXPECT_NEAR(hi, step, 2.0e-4 * step);
+}
+
+TEST(Examples, Infiltration) {
+  const FlowResult r = run_flow_deck(read_source_file("examples/infiltration.deck"), 0);
+  ASSERT_EQ(r.run.status, 0) << r.run.err;
+  ASSERT_EQ(r.FLO.size(), 40u);
+  for (double f : r.FLO) EXPECT_NEAR(f, -2.315e-5, 1.0e-14);
+  EXPECT_GT(r.X1.at("SOI 1"), r.X1.at("SOI20"));
+  EXPECT_NEAR(r.X1.at("SOI40"), r.X1.at("SOI30"), 1.0e-4);  // gravity-driven: uniform
+}
+
+}  // namespace
+}  // namespace mirtal::deck_test
