@@ -10,12 +10,10 @@
 
 int main() {
   mirtal::RunState rs;
+  // Calls from the input and solver folders into the higher ones.
   rs.hooks.MESHM = mirtal::MESHM;
   rs.hooks.MULTI = mirtal::MULTI;
   rs.hooks.ACCFAC = mirtal::ACCFAC;
-  // Calls from the input and solver folders into the higher ones are wired
-  // here, as their subsystems are built (rs.hooks.MESHM, CYCIT, MULTI, THYME,
-  // ACCFAC); an unwired MESHM or CYCIT stops the run as not supported yet.
   rs.hooks.THYME = mirtal::THYME;
   rs.hooks.CYCIT = [](mirtal::RunState& s) { mirtal::CYCIT(s, {mirtal::flow_calls(), {}}); };
   return mirtal::run_program(rs);
