@@ -2,6 +2,11 @@
 
 namespace mirtal {
 
+uint64_t next_run_serial() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 int RunState::count_call(std::string_view unit) {
   auto it = unit_calls.find(std::string(unit));
   if (it == unit_calls.end()) it = unit_calls.emplace(std::string(unit), 0).first;

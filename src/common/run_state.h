@@ -260,6 +260,17 @@ struct Files {
 
 struct RunState;
 
+// The first-call mark of a unit called per element, per iteration or per
+// step, held in a function-local static where it calls RunState::version:
+// it remembers the run state whose VERS has the unit's record, so that each
+// later call of that run costs one comparison instead of a lookup by name.
+struct VersionMark {
+  uint64_t run = 0;
+};
+
+// A number no other run state of the process has had.
+uint64_t next_run_serial();
+
 // Calls from a lower folder into a higher one, wired by the main program.
 struct Hooks {
   std::function<void(RunState&)> MESHM;
@@ -308,10 +319,19 @@ struct RunState {
   // record to VERS on its first call). Kept here so that every run state
   // starts with none, as a new process does.
   std::unordered_map<std::string, int> unit_calls;
+  // Tells this run state from every other one, for the units' marks.
+  uint64_t serial = next_run_serial();
   // Increments the unit's counter and returns the new value (1 on the first call).
   int count_call(std::string_view unit);
   // On the unit's first call, writes its version record to VERS.
   void version(std::string_view unit, const Format& record);
+  // The same for a unit with a mark: once the mark holds this run state,
+  // the call returns at once (and is not counted).
+  void version(VersionMark& mark, std::string_view unit, const Format& record) {
+    if (mark.run == serial) return;
+    mark.run = serial;
+    version(unit, record);
+  }
 };
 
 }  // namespace mirtal

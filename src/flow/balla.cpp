@@ -124,7 +124,8 @@ void print_block(RunState& rs, int n, const Sums& s) {
 }  // namespace
 
 void BALLA(RunState& rs, int mode, double time, int tracer) {
-  rs.version("BALLA", kVersion);
+  static VersionMark mark;
+  rs.version(mark, "BALLA", kVersion);
   auto& out = rs.files.out;
   const StepState& st = rs.step;
   BalanceState& kept = rs.flow.balance;

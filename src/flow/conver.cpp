@@ -10,7 +10,8 @@ static const Format kVersion(
     "'CONVERGENCE IS ACHIEVED')");
 
 void CONVER(RunState& rs) {
-  rs.version("CONVER", kVersion);
+  static VersionMark mark;
+  rs.version(mark, "CONVER", kVersion);
   StepState& st = rs.step;
   const Params& p = rs.par;
 

@@ -443,7 +443,8 @@ void print_secondary(RunState& rs) {
 }  // namespace
 
 void EOS(RunState& rs) {
-  rs.version("EOS", kVersion);
+  static VersionMark mark;
+  rs.version(mark, "EOS", kVersion);
   const int mop5 = rs.par.MOP(5);
   if (mop5 >= 4) rs.files.out.write(kCallHeader, rs.step.KCYC, rs.step.ITER);
 

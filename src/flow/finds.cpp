@@ -23,7 +23,8 @@ constexpr int kBisectionLimit = 200;
 }  // namespace
 
 void FINDS(RunState& rs, double& SG, double T, double Pc, int rock) {
-  rs.version("FINDS", kFindsVersion);
+  static VersionMark mark;
+  rs.version(mark, "FINDS", kFindsVersion);
   double Plo = 0.0, Phi = 0.0;
   PCAP(rs, 1.0e-6, T, Plo, rock);
   PCAP(rs, 0.999999, T, Phi, rock);

@@ -237,7 +237,8 @@ void source_table(RunState& rs) {
 }  // namespace
 
 void OUT(RunState& rs) {
-  rs.version("OUT", kVersion);
+  static VersionMark mark;
+  rs.version(mark, "OUT", kVersion);
   auto& out = rs.files.out;
   const StepState& st = rs.step;
 

@@ -128,7 +128,8 @@ void production(Call& c, int i, int el, int ig, int L, double cfac) {
 }  // namespace
 
 void QU(RunState& rs) {
-  rs.version("QU", kVersion);
+  static VersionMark mark;
+  rs.version(mark, "QU", kVersion);
   const StepState& st = rs.step;
   GenerationTable& g = rs.gen;
   TableSearch& ts = rs.flow.table;

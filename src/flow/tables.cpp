@@ -26,7 +26,8 @@ double interpolate(double t, double t0, double t1, double v0, double v1) {
 }  // namespace
 
 void FINDL(RunState& rs, int64_t o) {
-  rs.version("FINDL", kFindlVersion);
+  static VersionMark mark;
+  rs.version(mark, "FINDL", kFindlVersion);
   TableSearch& ts = rs.flow.table;
   const Array1<double>& T = rs.gen.GTTIME;
   const double first = T(o + 1), last = T(o + ts.NTAB);
@@ -54,7 +55,8 @@ void FINDL(RunState& rs, int64_t o) {
 }
 
 void QINTER(RunState& rs, double& r, int64_t o) {
-  rs.version("QINTER", kQinterVersion);
+  static VersionMark mark;
+  rs.version(mark, "QINTER", kQinterVersion);
   const TableSearch& ts = rs.flow.table;
   const GenerationTable& g = rs.gen;
   const int64_t k = o + ts.KTAB;
@@ -62,7 +64,8 @@ void QINTER(RunState& rs, double& r, int64_t o) {
 }
 
 void HINTER(RunState& rs, double& r, int64_t c, int64_t o) {
-  rs.version("HINTER", kHinterVersion);
+  static VersionMark mark;
+  rs.version(mark, "HINTER", kHinterVersion);
   const TableSearch& ts = rs.flow.table;
   const GenerationTable& g = rs.gen;
   const int64_t k = o + ts.KTAB, kc = c + ts.KTAB;

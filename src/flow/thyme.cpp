@@ -8,7 +8,8 @@ static const Format kVersion(
     "(6X,'THYME    1.0      22 JANUARY   1990',6X,'CALCULATE ELAPSED CPU TIME')");
 
 void THYME(RunState& rs, int flag, double& t1, double& t2) {
-  rs.version("THYME", kVersion);
+  static VersionMark mark;
+  rs.version(mark, "THYME", kVersion);
   const double t = cpu_seconds();
   if (flag == 0) {
     t1 = t;

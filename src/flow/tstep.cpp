@@ -18,7 +18,8 @@ void land_on(StepState& st, double target) {
 }  // namespace
 
 void TSTEP(RunState& rs) {
-  rs.version("TSTEP", kVersion);
+  static VersionMark mark;
+  rs.version(mark, "TSTEP", kVersion);
   StepState& st = rs.step;
   const Params& p = rs.par;
   const int n = std::min(p.NTPRNT, p.TPRINT.size());

@@ -209,7 +209,8 @@ double vapour_viscosity(double T, double d) {
 }  // namespace
 
 void SAT(RunState& rs, double T, double& ps) {
-  rs.version("SAT", kSatVersion);
+  static VersionMark mark;
+  rs.version(mark, "SAT", kSatVersion);
   if (!(T >= 1.0 && T <= 500.0)) {  // NaN is out of range as well
     rs.files.out.write(kSatRange, T);
     rs.step.IFAIL = 2;
@@ -219,7 +220,8 @@ void SAT(RunState& rs, double T, double& ps) {
 }
 
 void TSAT(RunState& rs, double p, double T0, double& Ts) {
-  rs.version("TSAT", kTsatVersion);
+  static VersionMark mark;
+  rs.version(mark, "TSAT", kTsatVersion);
   double T = T0;
   if (T0 == 0.0) T = std::max(5.0, 4606.0 / (24.02 - std::log(p)) - kKelvin);
   Ts = T;
@@ -237,7 +239,8 @@ void TSAT(RunState& rs, double p, double T0, double& Ts) {
 }
 
 void COWAT(RunState& rs, double T, double p, double& d, double& u) {
-  rs.version("COWAT", kCowatVersion);
+  static VersionMark mark;
+  rs.version(mark, "COWAT", kCowatVersion);
   double chi = 0.0, eps = 0.0;
   if (!subregion1((T + kKelvin) / kTc, p / kPc, chi, eps)) {
     rs.files.out.write(kCowatRange, T);
@@ -250,7 +253,8 @@ void COWAT(RunState& rs, double T, double p, double& d, double& u) {
 }
 
 void SUPST(RunState& rs, double T, double p, double& d, double& u) {
-  rs.version("SUPST", kSupstVersion);
+  static VersionMark mark;
+  rs.version(mark, "SUPST", kSupstVersion);
   double chi = 0.0, eps = 0.0;
   subregion2((T + kKelvin) / kTc, p / kPc, chi, eps);
   const double v = chi * kVc;
@@ -259,7 +263,8 @@ void SUPST(RunState& rs, double T, double p, double& d, double& u) {
 }
 
 void SIGMA(RunState& rs, double T, double& st) {
-  rs.version("SIGMA", kSigmaVersion);
+  static VersionMark mark;
+  rs.version(mark, "SIGMA", kSigmaVersion);
   if (T >= 374.15) {
     st = 0.0;
     return;
@@ -269,24 +274,28 @@ void SIGMA(RunState& rs, double T, double& st) {
 }
 
 void VISW(RunState& rs, double T, double p, double ps, double& vw) {
-  rs.version("VISW", kViswVersion);
+  static VersionMark mark;
+  rs.version(mark, "VISW", kViswVersion);
   vw = liquid_viscosity(1.0e-7, T, p, ps);
 }
 
 void VISS(RunState& rs, double T, double p, double d, double& vs) {
-  rs.version("VISS", kVissVersion);
+  static VersionMark mark;
+  rs.version(mark, "VISS", kVissVersion);
   vs = vapour_viscosity(T, d);
 }
 
 void VIS(RunState& rs, double T, double p, double d, double& vw, double& vs, double ps) {
-  rs.version("VIS", kVisVersion);
+  static VersionMark mark;
+  rs.version(mark, "VIS", kVisVersion);
   // The liquid factor is 1e-7 as a single-precision constant.
   vw = liquid_viscosity(1.0000000116860974e-7, T, p, ps);
   vs = vapour_viscosity(T, d);
 }
 
 void THERC(RunState& rs, double T, double p, double d, double& conw, double& cons, double ps) {
-  rs.version("THERC", kThercVersion);
+  static VersionMark mark;
+  rs.version(mark, "THERC", kThercVersion);
   const double del = (T + kKelvin) / kKelvin;
   const double del2 = del * del, del3 = del2 * del, del4 = del3 * del;
   const double dp = p - ps;

@@ -11,7 +11,8 @@ constexpr double kWidth = 1.000000013351432e-10;
 }  // namespace
 
 bool INVER(RunState& rs, double T, double& x, double& XL, double& XR) {
-  rs.version("INVER", kVersion);
+  static VersionMark mark;
+  rs.version(mark, "INVER", kVersion);
   int steps = 0;
   while (PROX(rs, XR) <= T) {
     if (++steps > kInverSteps) return false;

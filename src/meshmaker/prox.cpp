@@ -26,7 +26,8 @@ double W(double a, double b, double x) {
 }  // namespace
 
 double PROX(RunState& rs, double x) {
-  rs.version("PROX", kVersion);
+  static VersionMark mark;
+  rs.version(mark, "PROX", kVersion);
   const MincGeometry& g = rs.meshmaker.minc;
   const double a = g.PAR(1), b = g.PAR(2), c = g.PAR(3);
   switch (g.TYPE) {

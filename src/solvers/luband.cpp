@@ -43,7 +43,8 @@ double cpu_reading(RunState& rs) {
 }  // namespace
 
 void LUBAND(RunState& rs, int N, int64_t NZ, int KL, int KU, int LDA, int LDB) {
-  rs.version("LUBAND", kVersion);
+  static VersionMark mark;
+  rs.version(mark, "LUBAND", kVersion);
   auto& sys = rs.sys;
   RecordFile& out = rs.files.out;
   const bool timed = rs.par.MOP(6) != 0;

@@ -14,7 +14,8 @@ const Format kVersion(
 
 void MC19A(RunState& rs, int N, int64_t NZ, Vec<double> A, Vec<int> rows, Vec<int> cols,
            Vec<double> R, Vec<double> C, Vec<double> W) {
-  rs.version("MC19A", kVersion);
+  static VersionMark mark;
+  rs.version(mark, "MC19A", kVersion);
   auto& fail = rs.solver.ma28.MC19FAIL;
   if (N < 1) {
     fail = 1;
