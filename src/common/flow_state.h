@@ -15,8 +15,7 @@ struct PropertyState {
   double zR = 0.0;       // reference elevation of the hydrostatic initialisation, m
   int iR = 0;            // residual-saturation slot of RP raised to at initialisation (0 none)
   int IPMOD = 0;         // permeability modifiers: 0 none, 1 external, 2 linear, 3 logarithmic
-  // First evaluations of the curves (their version records, the type-10 work values).
-  bool relp_called = false;
+  // The first capillary-pressure evaluation of the run makes the type-10 work values.
   bool pcap_called = false;
 };
 

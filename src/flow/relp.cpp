@@ -17,11 +17,8 @@ double clamp01(double v) { return std::min(1.0, std::max(0.0, v)); }
 }  // namespace
 
 void RELP(RunState& rs, double SG, double& krl, double& krg, int rock) {
-  PropertyState& ps = rs.flow.props;
-  if (!ps.relp_called) {
-    ps.relp_called = true;
-    rs.version("RELP", kRelpVersion);
-  }
+  static VersionMark mark;
+  rs.version(mark, "RELP", kRelpVersion);
   const RockTable& rk = rs.rock;
   auto rp = [&](int k) { return rk.RP(k, rock); };
   const double SL = 1.0 - SG;
