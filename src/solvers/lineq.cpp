@@ -38,13 +38,13 @@ static const Format kBandTooSmall(
     "T20,'THE NUMBER OF NEEDED DIAGONALS IS',I4,' WHILE THE AVAILABLE NUMBER IS ',I4,/,/,"
     "T27,'THE PARAMETER nrwork MUST BE INCREASED TO ','AT LEAST ',I10,/,/,20('ERROR-'))");
 
-namespace {
-
 double cpu_reading(RunState& rs) {
   double t1 = 0.0, t2 = 0.0;
   if (rs.hooks.THYME) rs.hooks.THYME(rs, 0, t1, t2);
   return t1;
 }
+
+namespace {
 
 bool hoog(const RunState& rs) { return rs.trc.LPLACE == 1 && rs.trc.LPTYPE == "HOOG"; }
 

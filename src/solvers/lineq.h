@@ -20,4 +20,8 @@ void LINEQ(RunState& rs, int kind);
 // Returns with the solution in RES(1..order), or with IFAIL set.
 void LINEQ_MA28(RunState& rs, int kind, int order);
 
+// The processor seconds used so far, through THYME (0 when it is not wired),
+// for the timing records of the solvers.
+double cpu_reading(RunState& rs);
+
 }  // namespace mirtal

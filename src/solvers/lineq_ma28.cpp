@@ -47,12 +47,6 @@ const Format kStatistics(
     "('EPS = ',E10.4,'  RMIN = ',E10.4,'  RESID = ',E10.4,'  IRNCP =',I6,'  ICNCP =',I6,"
     "'  MINIRN =',I6,'  MINICN =',I6,'  IRANK =',I4)");
 
-double cpu_reading(RunState& rs) {
-  double t1 = 0.0, t2 = 0.0;
-  if (rs.hooks.THYME) rs.hooks.THYME(rs, 0, t1, t2);
-  return t1;
-}
-
 // Grows a work array of the direct solver that cannot hold the order asked
 // for (the complex Laplace systems have twice the order of the flow system).
 template <class T>

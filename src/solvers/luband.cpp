@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "common/record.h"
+#include "solvers/lineq.h"
 
 extern "C" {
 void dgbtrf_(const int* m, const int* n, const int* kl, const int* ku, double* ab,
@@ -33,14 +34,6 @@ static const Format kOutsideBand(
     "T33,'        PLEASE CORRECT AND TRY AGAIN',/,/,"
     "T20,'THE ENTRY IN ROW',I8,' AND COLUMN',I8,' OF THE SYSTEM OF ORDER',I8,/,"
     "T20,'LIES OUTSIDE THE',I5,' SUB-DIAGONALS AND',I5,' SUPER-DIAGONALS',/,/,20('ERROR-'))");
-
-namespace {
-double cpu_reading(RunState& rs) {
-  double t1 = 0.0, t2 = 0.0;
-  if (rs.hooks.THYME) rs.hooks.THYME(rs, 0, t1, t2);
-  return t1;
-}
-}  // namespace
 
 void LUBAND(RunState& rs, int N, int64_t NZ, int KL, int KU, int LDA, int LDB) {
   static VersionMark mark;
