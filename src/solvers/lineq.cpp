@@ -72,6 +72,19 @@ void write_triads(RunState& rs, int64_t n) {
   detail::write_items(rs.files.out, kTriads, items);
 }
 
+}  // namespace
+
+void write_matrix_dump(RunState& rs) {
+  rs.files.out.write(kDumpHeading);
+  write_triads(rs, rs.sys.NZ);
+}
+
+void write_solution_time(RunState& rs, double seconds) {
+  rs.files.out.write(kSolutionTime, seconds);
+}
+
+namespace {
+
 void first_call(RunState& rs) {
   SolverState& S = rs.solver;
   rs.version("LINEQ", kVersion);
@@ -255,10 +268,7 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
 bool solve_other(RunState& rs, int N, double tolerance) {
   SolverState& S = rs.solver;
   const int MOP6 = rs.par.MOP(6);
-  if (MOP6 >= 7) {
-    rs.files.out.write(kDumpHeading);
-    write_triads(rs, rs.sys.NZ);
-  }
+  if (MOP6 >= 7) write_matrix_dump(rs);
   const double t0 = MOP6 != 0 ? cpu_reading(rs) : 0.0;
 
   const int64_t NNZ = compact(rs, N, S.choice != 6);
@@ -281,7 +291,7 @@ bool solve_other(RunState& rs, int N, double tolerance) {
   } else if (!iterative_solve(rs, N, NNZ, tolerance)) {
     return false;
   }
-  if (MOP6 != 0) rs.files.out.write(kSolutionTime, cpu_reading(rs) - t0);
+  if (MOP6 != 0) write_solution_time(rs, cpu_reading(rs) - t0);
   return true;
 }
 

@@ -23,5 +23,10 @@ void LINEQ_MA28(RunState& rs, int kind, int order);
 // The processor seconds used so far, through THYME (0 when it is not wired),
 // for the timing records of the solvers.
 double cpu_reading(RunState& rs);
+// The matrix dump of MOP(6) >= 7: its heading, then the NZ triads as the
+// assembly left them, five to a record.
+void write_matrix_dump(RunState& rs);
+// The record of the seconds a solve took (MOP(6) != 0).
+void write_solution_time(RunState& rs, double seconds);
 
 }  // namespace mirtal

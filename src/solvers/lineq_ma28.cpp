@@ -15,9 +15,6 @@
 namespace mirtal {
 
 namespace {
-const Format kDumpHeading("(/,' MATRIX OF COEFFICIENTS',/)");
-const Format kDumpTriads("(5(1X,I5,I5,E14.6))");
-const Format kSolutionTime("('      SOLUTION TIME = ',E12.4,'  SECONDS')");
 const Format kDecompTime("(' DECOMPOSITION TIME = ',E12.4,'  SECONDS','   ********** IFLAG =',I4)");
 const Format kSingularRetry(
     "(' MATRIX NUMERICALLY SINGULAR ---------------------------','   PERFORM NEW DECOMPOSITION')");
@@ -54,19 +51,6 @@ bool hold(Array1<T>& a, int64_t n) {
   if (a.size() >= n) return false;
   if (!a.allocate(n)) throw RunStop{1, "memory allocation for the direct solver failed"};
   return true;
-}
-
-void write_dump(RunState& rs, Vec<int> cols) {
-  auto& sys = rs.sys;
-  RecordFile& out = rs.files.out;
-  out.write(kDumpHeading);
-  std::vector<detail::OutItem> items;
-  for (int64_t k = 1; k <= sys.NZ; ++k) {
-    items.push_back({detail::OutItem::Kind::Int, sys.IRN(k), 0.0, {}});
-    items.push_back({detail::OutItem::Kind::Int, cols(k), 0.0, {}});
-    items.push_back({detail::OutItem::Kind::Real, 0, sys.CO(k), {}});
-  }
-  if (!items.empty()) detail::write_items(out, kDumpTriads, items);
 }
 
 // The reason record of a failure, by the condition whichever routine found it.
@@ -208,7 +192,7 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
 
   for (;;) {
     // The attempt: dump, CPU reading, factorisation.
-    if (mop6 >= 7) write_dump(rs, triad_cols());
+    if (mop6 >= 7) write_matrix_dump(rs);
     if (mop6 != 0) st.t_decomp = cpu_reading(rs);
     if (scaled) {
       // A triad outside 1..N stays as it is: the factorisation reports it.
@@ -281,7 +265,7 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
         vec(RES, N), vec(sys.WORKR1), 1);
   if (scaled)
     for (int i = 1; i <= N; ++i) RES(i) *= st.C[i - 1];
-  if (mop6 != 0) out.write(kSolutionTime, cpu_reading(rs) - st.t_solve);
+  if (mop6 != 0) write_solution_time(rs, cpu_reading(rs) - st.t_solve);
   if (mop6 >= 2) write_ma28_statistics(rs);
 }
 
