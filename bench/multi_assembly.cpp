@@ -34,7 +34,6 @@ struct Mesh {
     rs.NPRIM = 2;
     rs.NPSET = 2;
     rs.NSPAR = 9;
-    rs.NFLXEV = 3;
     rs.par.GF = 9.81;
     rs.par.RE2 = 1.0;
     rs.par.WUP = 1.0;

@@ -113,7 +113,6 @@ struct StepState {
                   // 3 generation table exceeded, 5 no parameters found
   int KRESTO = 0;  // 1 while EOS re-evaluates the start-of-step state
   std::string FLOWST = "transi";
-  double TSTEDY = 0;
   // --- Time-step executive and step control (CYCIT, CONVER, TSTEP) ---
   int IPRNOW = 0;     // 1: print at the end of this step
   int MINDLT = 0;     // smallest tracer step count after the last tracer dispatch
@@ -290,7 +289,7 @@ struct RunState {
   std::string TITLE;
   std::string MESHX = "    ";  // mesh marker: "ext1", "ext2" or blanks
   int ISKIP = 0, KSTART = 0, IVSUM = 0;
-  int NPSET = 0, NPRIM = 0, NFLXEV = 0, KSLOT7 = 0, NSPAR = 0;
+  int NPSET = 0, NPRIM = 0, KSLOT7 = 0, NSPAR = 0;
   int64_t NGRWRK = 0;  // gradient area at the start of RWORK
   int IPATRN = 0;
   double TCPU0 = 0;

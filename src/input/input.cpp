@@ -139,7 +139,6 @@ void end_of_input(RunState& rs, InputState& in) {
   auto& out = rs.files.out;
   rs.NPSET = 2;
   rs.NPRIM = 2;
-  rs.NFLXEV = 3;
   rs.KSLOT7 = 7;
   rs.NSPAR = 9;
 

@@ -68,7 +68,6 @@ struct FlowMesh {
     rs.NPRIM = 2;
     rs.NPSET = 2;
     rs.NSPAR = 9;
-    rs.NFLXEV = 3;
     rs.n.NEL = rs.n.NEL_a = z.nel;
     rs.n.NCON = z.ncon;
     rs.n.NM = z.nrock;
