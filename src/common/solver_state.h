@@ -45,8 +45,6 @@ struct MA28State {
   // tracer executive sets this around its solves so that a retry restores its
   // system instead of asking the flow assembly for a new one.
   bool tracer_system = false;
-  // CPU readings before the last factorisation attempt and before the solve.
-  double t_solve = 0, t_decomp = 0;
   // The stored analysis: its order and the triad pattern it was made for
   // (order 0: none usable).
   int order = 0;

@@ -190,10 +190,12 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
     write_reason(rs, iflag, refactorised);
   };
 
+  // CPU readings before the last factorisation attempt and before the solve.
+  double t_decomp = 0.0, t_solve = 0.0;
   for (;;) {
     // The attempt: dump, CPU reading, factorisation.
     if (mop6 >= 7) write_matrix_dump(rs);
-    if (mop6 != 0) st.t_decomp = cpu_reading(rs);
+    if (mop6 != 0) t_decomp = cpu_reading(rs);
     if (scaled) {
       // A triad outside 1..N stays as it is: the factorisation reports it.
       Vec<int> cols = triad_cols();
@@ -244,7 +246,7 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
         rs.IPATRN = 1;
         if (mop6 != 0) {
           out.write(kPivotAccepted, iflag, st.IPIV);
-          out.write(kDecompTime, cpu_reading(rs) - st.t_decomp, iflag);
+          out.write(kDecompTime, cpu_reading(rs) - t_decomp, iflag);
         }
         break;
       }
@@ -253,19 +255,19 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
       continue;
     }
     rs.IPATRN = 1;
-    if (mop6 != 0) out.write(kDecompTime, cpu_reading(rs) - st.t_decomp, iflag);
+    if (mop6 != 0) out.write(kDecompTime, cpu_reading(rs) - t_decomp, iflag);
     if (iflag >= -13 && iflag <= -1) return fail(iflag, refactorised);
     break;
   }
 
-  if (mop6 != 0) st.t_solve = cpu_reading(rs);
+  if (mop6 != 0) t_solve = cpu_reading(rs);
   if (scaled)
     for (int i = 1; i <= N; ++i) RES(i) *= st.R[i - 1];
   MA28S(rs, N, vec(sys.CO, licn), licn, vec(sys.ICN, licn), vec(sys.IWORK5, std::min(sys.IWORK5.size(), 5 * n5)),
         vec(RES, N), vec(sys.WORKR1), 1);
   if (scaled)
     for (int i = 1; i <= N; ++i) RES(i) *= st.C[i - 1];
-  if (mop6 != 0) write_solution_time(rs, cpu_reading(rs) - st.t_solve);
+  if (mop6 != 0) write_solution_time(rs, cpu_reading(rs) - t_solve);
   if (mop6 >= 2) write_ma28_statistics(rs);
 }
 
