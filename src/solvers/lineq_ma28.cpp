@@ -110,7 +110,10 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
   // more than they can address.
   const int64_t lirn = std::min<int64_t>({rs.dims.LIRN, sys.IRN.size(), INT_MAX});
   const int64_t licn = std::min<int64_t>({rs.dims.LICN, sys.CO.size(), sys.ICN.size(), INT_MAX});
-  const int64_t n5 = std::max(1, N);
+  const int64_t n1 = std::max(1, N);
+  // The pivot sequence (5 columns of N) and the family's scratch (8 columns).
+  const Vec<int> pivots = vec(sys.IWORK5, std::min(sys.IWORK5.size(), 5 * n1));
+  const Vec<int> scratch = vec(sys.NBRPTR, std::min(sys.NBRPTR.size(), 8 * n1));
 
   // The flow assembly can build its system again; any other system is
   // restored from a copy taken here.
@@ -209,14 +212,13 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
     const bool refactorised = rs.IPATRN == 1;
     if (refactorised) {
       MA28B(rs, N, sys.NZ, vec(sys.CO, licn), licn, vec(sys.IRN), vec(sys.IWORK),
-            vec(sys.ICN, licn), vec(sys.IWORK5, std::min(sys.IWORK5.size(), 5 * n5)), vec(sys.NBRPTR, std::min(sys.NBRPTR.size(), 8 * n5)),
-            vec(sys.WORKR1), iflag);
+            vec(sys.ICN, licn), pivots, scratch, vec(sys.WORKR1), iflag);
     } else {
       const int64_t nzc = std::clamp<int64_t>(sys.NZ, 0, std::min(lirn, licn));
       st.pat_row.assign(sys.IRN.data(), sys.IRN.data() + nzc);
       st.pat_col.assign(sys.ICN.data(), sys.ICN.data() + nzc);
       MA28A(rs, N, sys.NZ, vec(sys.CO, licn), licn, vec(sys.IRN, lirn), lirn, vec(sys.ICN, licn),
-            rs.par.U, vec(sys.IWORK5, std::min(sys.IWORK5.size(), 5 * n5)), vec(sys.NBRPTR, std::min(sys.NBRPTR.size(), 8 * n5)), vec(sys.WORKR1), iflag);
+            rs.par.U, pivots, scratch, vec(sys.WORKR1), iflag);
       st.order = N;
     }
 
@@ -263,8 +265,7 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
   if (mop6 != 0) t_solve = cpu_reading(rs);
   if (scaled)
     for (int i = 1; i <= N; ++i) RES(i) *= st.R[i - 1];
-  MA28S(rs, N, vec(sys.CO, licn), licn, vec(sys.ICN, licn), vec(sys.IWORK5, std::min(sys.IWORK5.size(), 5 * n5)),
-        vec(RES, N), vec(sys.WORKR1), 1);
+  MA28S(rs, N, vec(sys.CO, licn), licn, vec(sys.ICN, licn), pivots, vec(RES, N), vec(sys.WORKR1), 1);
   if (scaled)
     for (int i = 1; i <= N; ++i) RES(i) *= st.C[i - 1];
   if (mop6 != 0) write_solution_time(rs, cpu_reading(rs) - t_solve);
