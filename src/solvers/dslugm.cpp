@@ -247,23 +247,12 @@ void DSLUGM(const IterativeArgs& a, int KRYSIZ, double& TOLER, int MAXIT, int& I
     IERR = 3;
     return;
   }
-  // An empty system has nothing to solve and its conversion would read
-  // behind its arrays.
   const int N = a.N;
-  if (N < 1 || a.NNZ < 1) {
-    IERR = 3;
-    return;
-  }
-  TRICOL(N, a.NNZ, a.IRN, a.ICN, a.CO, a.log);
-  int64_t NLOWER = 0, NUPPER = 0;
-  count_triangles(N, a.IRN, a.ICN, NLOWER, NUPPER);
   const int64_t K = KRYSIZ;
-  const IluLayout lay =
-      ilu_layout(N, NLOWER, NUPPER, 30, K * (K + 3) + static_cast<int64_t>(N) * (K + 6) + 1);
-  if (!WRKCHK("DSLUGM", lay, a.RWORK.n, a.IWORK.n, IERR, ITER, ERR, a.log)) return;
-  IERR = 0;
-  store_directory(lay, a.IWORK);
-  iluset_at(N, a.IRN, a.ICN, a.CO, a.RWORK, a.IWORK);
+  IluLayout lay;
+  if (!ilu_setup("DSLUGM", a, 30, K * (K + 3) + static_cast<int64_t>(N) * (K + 6) + 1, ITER, ERR,
+                 IERR, lay))
+    return;
   a.IWORK(11) = KRYSIZ;
   a.IWORK(12) = KRYSIZ;
   a.IWORK(13) = 0;
@@ -281,7 +270,7 @@ void DSLUGM(const IterativeArgs& a, int KRYSIZ, double& TOLER, int MAXIT, int& I
   ITER = 0;
   int nr = 0;
 
-  const int64_t G = NLOWER + NUPPER + N + 1;
+  const int64_t G = lay.NLOWER + lay.NUPPER + N + 1;
   const Segment S = segment_at(a.RWORK.p + (G - 1), N, m);
   a.IWORK(16) = static_cast<int>(Segment::length(N, m));
   const Vec1<const double> rw = a.RWORK;

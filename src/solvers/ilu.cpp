@@ -301,8 +301,10 @@ double norm2(int N, const double* a) { return std::sqrt(dot(N, a, a)); }
 
 namespace mirtal {
 
-bool solver_opening(const char* name, const IterativeArgs& a, double& TOLER, int& ITER,
-                    double& ERR, int& IERR, IluLayout& lay) {
+bool ilu_setup(const char* name, const IterativeArgs& a, int64_t int_base, int64_t real_tail,
+               int& ITER, double& ERR, int& IERR, IluLayout& lay) {
+  // An empty system has nothing to solve and its conversion would read
+  // behind its arrays.
   const int N = a.N;
   if (N < 1 || a.NNZ < 1) {
     IERR = 3;
@@ -311,11 +313,17 @@ bool solver_opening(const char* name, const IterativeArgs& a, double& TOLER, int
   TRICOL(N, a.NNZ, a.IRN, a.ICN, a.CO, a.log);
   int64_t NLOWER = 0, NUPPER = 0;
   count_triangles(N, a.IRN, a.ICN, NLOWER, NUPPER);
-  lay = ilu_layout(N, NLOWER, NUPPER, 10, 7 * static_cast<int64_t>(N));
+  lay = ilu_layout(N, NLOWER, NUPPER, int_base, real_tail);
   if (!WRKCHK(name, lay, a.RWORK.n, a.IWORK.n, IERR, ITER, ERR, a.log)) return false;
   IERR = 0;
   store_directory(lay, a.IWORK);
   iluset_at(N, a.IRN, a.ICN, a.CO, a.RWORK, a.IWORK);
+  return true;
+}
+
+bool solver_opening(const char* name, const IterativeArgs& a, double& TOLER, int& ITER,
+                    double& ERR, int& IERR, IluLayout& lay) {
+  if (!ilu_setup(name, a, 10, 7 * static_cast<int64_t>(a.N), ITER, ERR, IERR, lay)) return false;
   ITER = 0;
   if (TOLER < kTolFloor) {
     TOLER = kTolFloor;

@@ -121,9 +121,14 @@ struct IterativeArgs {
   RecordFile* log = nullptr;  // LOGUNIT; nullptr writes nothing
 };
 
-// The opening of DSLUBC, DSLUCS and DLUSTB: empty-system test, conversion,
-// counts, work check, directory and factors, ITER 0, tolerance floor.
-// false when the solve ends there.
+// The preconditioner of every solver: empty-system test (IERR 3),
+// conversion, counts, the layout of ilu_layout(int_base, real_tail) and its
+// work check, directory and factors. false when the solve ends there.
+bool ilu_setup(const char* name, const IterativeArgs& a, int64_t int_base, int64_t real_tail,
+               int& ITER, double& ERR, int& IERR, IluLayout& lay);
+
+// The opening of DSLUBC, DSLUCS and DLUSTB: ilu_setup, ITER 0, tolerance
+// floor. false when the solve ends there.
 bool solver_opening(const char* name, const IterativeArgs& a, double& TOLER, int& ITER,
                     double& ERR, int& IERR, IluLayout& lay);
 
