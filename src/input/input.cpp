@@ -28,12 +28,6 @@ const Format kMeshxBanner(fatal_layout(
     "T6,'The mesh type inicator MESHX = ',A4,' is in conflict with the # of characters in the',"
     "' element name No_CEN = ',I1,/,"));
 
-const Format kTracerHeading(
-    "(/,/,130('*'),/,130('*'),/,'*',T130,'*',/,"
-    "'*',T40,'T R A C E R - R E L A T E D   ','I N F O R M A T I O N',T130,'*',/,"
-    "'*',T130,'*',/,130('*'),/,130('*'),/,/,"
-    "T10,'D0 : Molecular Diffusion Coefficient',30X,"
-    "'T(1/2) : Half life of a radioactive tracer',/)");
 const Format kNoTracrBox(
     "(/,/,130('*'),/,'*',T130,'*',/,"
     "'*',T21,'!!!!!     Although ITRACR = ',I2,' is non-zero in ',"
@@ -146,7 +140,7 @@ void end_of_input(RunState& rs, InputState& in) {
 
   if (in.tracr_flag == 0) {
     if (in.ITRACR == 0) {
-      out.write(kTracerHeading);
+      write_tracer_heading(rs);
     } else {
       rs.n.NTRACR = 0;
       out.write(kNoTracrBox, in.ITRACR);

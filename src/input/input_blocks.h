@@ -38,6 +38,10 @@ void GENER_block(RunState& rs, InputState& in);
 void INCON_block(RunState& rs, InputState& in);
 void TRACR_block(RunState& rs, InputState& in);
 
+// The heading of the tracer information: by TRACR, or at the end of input
+// when PARAM announces no tracers and no TRACR block came.
+void write_tracer_heading(RunState& rs);
+
 // A solute sorbing on colloids keeps its sorption on the colloid in the last
 // rock slot, NROKMX: that slot must not be a domain of the deck. Stops the
 // run when it is; TRACR and the end of input both check.

@@ -355,6 +355,8 @@ void fill_pore_diameters(RunState& rs, int last_nmrock) {
 
 }  // namespace
 
+void write_tracer_heading(RunState& rs) { rs.files.out.write(kHeading); }
+
 void check_pseudo_rock_slot(RunState& rs) {
   const int64_t nrokmx = rs.dims.NROKMX;
   if (rs.n.NM < nrokmx) return;
@@ -398,7 +400,7 @@ void TRACR_block(RunState& rs, InputState& in) {
   o.QConcB = qconcb;
 
   o.XLN2 = std::log(2.0);
-  out.write(kHeading);
+  write_tracer_heading(rs);
   if (ntracr == 0) {
     out.write(kNoTracerBox);
     // No Laplace-space transport (nor its arrays) without tracers.
