@@ -2,9 +2,14 @@
 // records of each tracer. Shared by the tracr*.cpp files only.
 #pragma once
 
+#include <string_view>
+
 #include "input/input_blocks.h"
 
 namespace mirtal::tracr {
+
+// A tracer kind (TRTYPE) of a solute: "SO", or "SC" and "SI" on colloids.
+inline bool is_solute(std::string_view kind) { return kind.substr(0, 1) == "S"; }
 
 // What the block gathers while it reads its tracers.
 struct BlockState {

@@ -105,7 +105,6 @@ static const Format kBadSharingCount(fatal_layout(
     "T5,'Tracer #',I2,' (',A5,'): rock # ',I3,' shares its properties with ',I6,' rocks;',"
     "' at most NROKMX = ',I6,' can be listed',/,"));
 
-bool is_solute(std::string_view kind) { return kind.substr(0, 1) == "S"; }
 
 // Copies every sorption, dispersion and colloid value of rock `from` to rock `to` (tracer n).
 void copy_rock(RockTracerTable& rt, int n, int from, int to) {

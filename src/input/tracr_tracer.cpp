@@ -127,7 +127,6 @@ static const Format kCarriedApart(fatal_layout(
     "T5,'The solutes sorbing/sorbed on a colloid must follow it directly, ',"
     "'all with the same TRTYPE',/,"));
 
-bool is_solute(std::string_view kind) { return kind.substr(0, 1) == "S"; }
 bool on_colloid(std::string_view kind) { return kind == "SC" || kind == "SI"; }
 
 // Boltzmann's constant times (TREF + 273.16 K, in single precision), over 3 pi mu d_c
