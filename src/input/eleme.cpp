@@ -18,8 +18,6 @@ static const Format kElementExt1("(A3,I2,2I5,A3,A2,3E10.4,2F10.3,F10.4)");
 static const Format kElement("(A3,I2,2I5,A3,A2,6E10.4)");
 static const Format kConnectionExt2("(A6,I2,A6,I2,9X,I5,4E10.4)");
 static const Format kConnection("(A3,I2,A3,I2,3I5,I5,4E10.4)");
-static const Format kIndexWide("(10I8)");
-static const Format kIndex("(16I5)");
 
 static const Format kWriteMeshMarker(
     "(' WRITE FILE *MESH* FROM INPUT DATA -',' Mesh data follow the ',A4,' option')");
@@ -152,7 +150,7 @@ void CONNE_block(RunState& rs, InputState& in) {
         fatal(rs, kTooManyConnections, ncon, rs.dims.MNCON);
       }
       std::vector<int> list(static_cast<size_t>(2 * ncon));
-      if (ncon > 0) deck.read(v == NameLayout::plain ? kIndex : kIndexWide, list);
+      if (ncon > 0) mesh_file::read_index_block(deck, v, list);
       for (int64_t i = 1; i <= ncon; ++i) {
         const int a = list[2 * (i - 1)], b = list[2 * (i - 1) + 1];
         if (a < 0 || b < 0) fatal(rs, kNegativeIndex, a < 0 ? a : b, i);

@@ -19,8 +19,6 @@ static const Format kSourceExt2("(A6,I2,A3,I2,12X,I5,5X,A4,A1,3E10.4,I2,1X,A1)")
 static const Format kSource("(A3,I2,A3,I2,3I5,I5,5X,A4,A1,3E10.4,I2,1X,A1)");
 static const Format kMassFractions("(4(E20.13))");
 static const Format kTable("(4E14.7)");
-static const Format kIndexWide("(10I8)");
-static const Format kIndex("(16I5)");
 
 static const Format kWriteGenerMarker(
     "(' WRITE FILE *GENER* FROM INPUT DATA -',' Generation data follow the ',A4,' option')");
@@ -122,7 +120,7 @@ void GENER_block(RunState& rs, InputState& in) {
         fatal(rs, kTooManySources, nogn, rs.dims.MNOGN);
       }
       std::vector<int> list(static_cast<size_t>(nogn));
-      if (nogn > 0) deck.read(v == NameLayout::plain ? kIndex : kIndexWide, list);
+      if (nogn > 0) gener_file::read_index_block(deck, v, list);
       for (int64_t n = 1; n <= nogn; ++n)
         if (list[n - 1] < 0) fatal(rs, kNegativeIndex, list[n - 1], n);
       for (int64_t n = 1; n <= nogn; ++n) rs.gen.IELG(n) = list[n - 1];

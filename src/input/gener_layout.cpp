@@ -10,8 +10,6 @@ static const Format kSourceExt2("(A8,A5,12X,I5,5X,A4,A1,3G10.4,I2,1X,A1)");
 static const Format kSource("(A5,A5,15X,I5,5X,A4,A1,3G10.4,I2,1X,A1)");
 static const Format kMassFractions("(4(E20.13))");
 static const Format kTable("(4E14.7)");
-static const Format kIndexWide("(10I8)");
-static const Format kIndex("(16I5)");
 
 }  // namespace
 
@@ -36,7 +34,7 @@ void write_mass_fractions(RecordFile& f, std::span<const double> x) { f.write(kM
 void write_table(RecordFile& f, std::span<const double> x) { f.write(kTable, x); }
 
 void write_index_block(RecordFile& f, NameLayout v, std::span<const int> list) {
-  f.write(v == NameLayout::plain ? kIndex : kIndexWide, list);
+  mesh_file::write_index_block(f, v, list);
 }
 
 bool read_label(RecordFile& f, std::string& label) { return f.read_or_end(kLabelRead, label); }
@@ -50,7 +48,7 @@ void read_mass_fractions(RecordFile& f, std::span<double> x) { f.read(kMassFract
 void read_table(RecordFile& f, std::span<double> x) { f.read(kTable, x); }
 
 void read_index_block(RecordFile& f, NameLayout v, std::span<int> list) {
-  f.read(v == NameLayout::plain ? kIndex : kIndexWide, list);
+  mesh_file::read_index_block(f, v, list);
 }
 
 }  // namespace gener_file

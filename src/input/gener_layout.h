@@ -36,7 +36,7 @@ bool write_source(RecordFile& f, NameLayout v, const SourceRecord& s);
 void write_mass_fractions(RecordFile& f, std::span<const double> x);
 // One time-table list (times, rates, or one tracer's mass fractions), four per record.
 void write_table(RecordFile& f, std::span<const double> x);
-// IELG(1..NOGN) as one list.
+// IELG(1..NOGN) as one list, in the index layout of the mesh file.
 void write_index_block(RecordFile& f, NameLayout v, std::span<const int> list);
 
 // Columns 1-5 of the label record; false at the end of the file (no sources).

@@ -61,6 +61,7 @@ bool write_connection(RecordFile& f, NameLayout v, const MeshConnection& c);
 void write_element_without_zref(RecordFile& f, NameLayout v, const MeshElement& e, int rock);
 bool write_connection_without_beta(RecordFile& f, NameLayout v, const MeshConnection& c);
 // IEL1(1), IEL2(1), IEL1(2), ... as one list; an empty list is one blank record.
+// The deck's CONNE and GENER blocks and the GENER file give theirs in this layout too.
 void write_index_block(RecordFile& f, NameLayout v, std::span<const int> list);
 
 // The label record: columns 1-5 and the marker of columns 6-9.
