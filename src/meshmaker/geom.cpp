@@ -49,10 +49,6 @@ const Format kGeometryBad(
     "(T6,'The MINC partition gives continuum #',I3,' a distance or interface area that is not a ',"
     "'positive number')");
 
-template <class... A>
-[[noreturn]] void refuse(RunState& rs, const Format& line, const A&... a) {
-  mesh_fatal(rs, format_record(line, a...));
-}
 
 bool positive(double v) { return std::isfinite(v) && v > 0.0; }
 }  // namespace
@@ -86,12 +82,12 @@ void GEOM(RunState& rs) {
     else
       for (int m = 1; m <= J - NVOL; ++m) g.VOL(m) = rest;
   }
-  if (!(g.VOL(1) < 1.0)) refuse(rs, kFractureFull, g.VOL(1));
+  if (!(g.VOL(1) < 1.0)) mesh_fatal(rs, kFractureFull, g.VOL(1));
   for (int m = 1; m <= J; ++m)
-    if (!positive(g.VOL(m))) refuse(rs, kEmpty, m, g.VOL(m));
+    if (!positive(g.VOL(m))) mesh_fatal(rs, kEmpty, m, g.VOL(m));
   const int spacings = g.TYPE <= 3 ? g.TYPE : 0;
   for (int i = 1; i <= spacings; ++i)
-    if (!positive(g.PAR(i))) refuse(rs, kSpacingBad, i, g.PAR(i));
+    if (!positive(g.PAR(i))) mesh_fatal(rs, kSpacingBad, i, g.PAR(i));
 
   const double matrix = 1.0 - g.VOL(1);
   g.XI(1) = 0.0;
@@ -101,9 +97,9 @@ void GEOM(RunState& rs) {
   double T = 0.0;
   for (int m = 2; m <= J; ++m) {
     T = m < J ? T + g.VOL(m) / matrix : 0.999999999;
-    if (!(T < 1.0)) refuse(rs, kUsedUp, m);
+    if (!(T < 1.0)) mesh_fatal(rs, kUsedUp, m);
     double XL = g.XI(m - 1), x = 0.0;
-    if (!INVER(rs, T, x, XL, XR)) refuse(rs, kNoInverse, m);
+    if (!INVER(rs, T, x, XL, XR)) mesh_fatal(rs, kNoInverse, m);
     g.XI(m) = x;
     const double d = g.XI(m) * 9.99999993922529e-09;  // single-precision 1e-8
     g.AI(m) = matrix * (PROX(rs, g.XI(m) + d) - PROX(rs, g.XI(m) - d)) / (2.0 * d);
@@ -120,7 +116,7 @@ void GEOM(RunState& rs) {
   }
   for (int m = 1; m <= J; ++m) {
     const bool ok = std::isfinite(g.XI(m)) && (m == 1 || positive(g.DN(m))) && (m == J || positive(g.AI(m)));
-    if (!ok) refuse(rs, kGeometryBad, m);
+    if (!ok) mesh_fatal(rs, kGeometryBad, m);
   }
 
   out.write(kTableHead);

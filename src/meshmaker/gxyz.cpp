@@ -81,10 +81,6 @@ constexpr const char* kAxisCount[3] = {"NX", "NY", "NZ"};
 constexpr char kAxisName[3] = {'X', 'Y', 'Z'};
 constexpr std::array<char, 9> kColumnLabels = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
 
-template <class... A>
-[[noreturn]] void refuse(RunState& rs, const Format& line, const A&... a) {
-  mesh_fatal(rs, format_record(line, a...));
-}
 
 // 1-based copy of an increment table.
 std::vector<double> one_based(const std::vector<double>& d) {
@@ -127,7 +123,7 @@ void GXYZ(RunState& rs) {
     code.resize(2, ' ');
     const int ax = code == "NX" ? 0 : code == "NY" ? 1 : code == "NZ" ? 2 : -1;
     if (ax < 0) break;
-    if (n < 0) refuse(rs, kNegativeCount, code, n);
+    if (n < 0) mesh_fatal(rs, kNegativeCount, code, n);
     if (d != 0.0) {
       added[ax].insert(added[ax].end(), static_cast<size_t>(n), d);
     } else {
@@ -141,10 +137,10 @@ void GXYZ(RunState& rs) {
     for (size_t j = 0; j < added[ax].size(); ++j) {
       const double d = added[ax][j];
       if (!std::isfinite(d) || d < 0.0)
-        refuse(rs, kIncrementBad, static_cast<int64_t>(table[ax]->size() + j + 1), kAxisName[ax], d);
+        mesh_fatal(rs, kIncrementBad, static_cast<int64_t>(table[ax]->size() + j + 1), kAxisName[ax], d);
     }
   }
-  if (!std::isfinite(DEG)) refuse(rs, kAngleBad, DEG);
+  if (!std::isfinite(DEG)) mesh_fatal(rs, kAngleBad, DEG);
   for (int ax = 0; ax < 3; ++ax) table[ax]->insert(table[ax]->end(), added[ax].begin(), added[ax].end());
 
   const double theta = DEG * kPiSingle / 180.0;
@@ -178,7 +174,7 @@ void GXYZ(RunState& rs) {
     if (ext2)
       ok = ok && mesh_file::fits_f10_3(C[0].back()) && mesh_file::fits_f10_3(C[1].back()) &&
            mesh_file::fits_f10_3(-C[2].back());
-    if (!ok) refuse(rs, kGeometryBad);
+    if (!ok) mesh_fatal(rs, kGeometryBad);
 
     // Names are made before anything is written, so that a mesh too large
     // for them leaves MESH as it was.

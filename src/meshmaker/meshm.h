@@ -117,6 +117,11 @@ void MINC(RunState& rs);
 // Prints a fatal banner whose explanation is `line` (one line from column 6)
 // and stops the run.
 [[noreturn]] void mesh_fatal(RunState& rs, std::string_view line);
+// The same with the explanation made by a one-record layout from its items.
+template <class... A>
+[[noreturn]] void mesh_fatal(RunState& rs, const Format& line, const A&... a) {
+  mesh_fatal(rs, format_record(line, a...));
+}
 
 // The names of the first `count` element records of MESH as a generator has
 // just written it (No_CEN characters each, in file order), for its name map.

@@ -95,10 +95,6 @@ int material(RecordFile& mesh, const MeshElement& e) {
   return m;
 }
 
-template <class... A>
-[[noreturn]] void refuse(RunState& rs, const Format& line, const A&... a) {
-  mesh_fatal(rs, format_record(line, a...));
-}
 }  // namespace
 
 void MINCME(RunState& rs) {
@@ -144,12 +140,12 @@ void MINCME(RunState& rs) {
     }
     if (!inactive) {
       if (NP > room) fatal(rs, kCapacity);
-      if (m < 1 || m > 33) refuse(rs, kMaterialBad, e.name, m, 3 * int64_t{m} - 1, 3 * int64_t{m});
-      if (!ext2 && mesh_file::is_end_record(names.name(e.name, 1))) refuse(rs, kBlankName, e.name);
+      if (m < 1 || m > 33) mesh_fatal(rs, kMaterialBad, e.name, m, 3 * int64_t{m} - 1, 3 * int64_t{m});
+      if (!ext2 && mesh_file::is_end_record(names.name(e.name, 1))) mesh_fatal(rs, kBlankName, e.name);
       if (!active.emplace(key(names.tail(e.name)), key(names.head(e.name))).second)
-        refuse(rs, ext2 ? kDuplicate8 : kDuplicate5, names.name(e.name, 1));
+        mesh_fatal(rs, ext2 ? kDuplicate8 : kDuplicate5, names.name(e.name, 1));
     } else if (names.is_prefix(names.head(e.name)) && active.count(key(names.tail(e.name)))) {
-      refuse(rs, ext2 ? kDuplicate8 : kDuplicate5, e.name);
+      mesh_fatal(rs, ext2 ? kDuplicate8 : kDuplicate5, e.name);
     }
   }
   if (!inactive) NA = NP;

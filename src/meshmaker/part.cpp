@@ -67,8 +67,8 @@ void PART(RunState& rs) {
   in.read(kParameters, J, NVOL, WHE_x, PAR);
   const int No_CEN = rs.dims.No_CEN == 8 ? 8 : 5;
   if (J < 2 || J > max_continua(No_CEN))
-    mesh_fatal(rs, format_record(kContinuaBad, J, max_continua(No_CEN), No_CEN));
-  if (NVOL < 0) mesh_fatal(rs, format_record(kFractionsBad, NVOL));
+    mesh_fatal(rs, kContinuaBad, J, max_continua(No_CEN), No_CEN);
+  if (NVOL < 0) mesh_fatal(rs, kFractionsBad, NVOL);
 
   // Fractions beyond the J continua are read and not used.
   const bool outward = WHE_x == "OUT ", inward = WHE_x == "IN  ";

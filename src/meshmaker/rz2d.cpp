@@ -88,10 +88,6 @@ const Format kMapRow5("('  K = ',I4,2X,20(1X,A5),/,1(12X,20(1X,A5)))");
 const Format kMapRow8(
     "('  K = ',I4,2X,12(1X,A8),/,1(12X,12(1X,A8)),/,1(12X,12(1X,A8)),/,1(12X,12(1X,A8)))");
 
-template <class... A>
-[[noreturn]] void refuse(RunState& rs, const Format& line, const A&... a) {
-  mesh_fatal(rs, format_record(line, a...));
-}
 
 // Reads n values, eight to a record (one record even when n is 0).
 std::vector<double> read_values(RunState& rs, int n) {
@@ -105,13 +101,13 @@ std::vector<double> read_values(RunState& rs, int n) {
 void check_input(RunState& rs, const RadialMesh& m) {
   const auto& RC = m.RC;
   for (int64_t i = 1; i <= m.a(); ++i) {
-    if (!std::isfinite(RC[i]) || RC[i] < 0.0) refuse(rs, kRadiusBad, i, RC[i]);
-    if (i > 1 && RC[i] < RC[i - 1]) refuse(rs, kRadiusDecreasing, i, RC[i], RC[i - 1]);
+    if (!std::isfinite(RC[i]) || RC[i] < 0.0) mesh_fatal(rs, kRadiusBad, i, RC[i]);
+    if (i > 1 && RC[i] < RC[i - 1]) mesh_fatal(rs, kRadiusDecreasing, i, RC[i], RC[i - 1]);
   }
   for (int64_t k = 1; k <= m.NLAY; ++k)
-    if (!std::isfinite(m.D[k])) refuse(rs, kLayerBad, k);
-  if (m.a() - 1 > kMaxRadialRings) refuse(rs, kTooManyRings, m.a() - 1);
-  if (m.NLAY > kMaxRadialLayers) refuse(rs, kTooManyLayers, m.NLAY);
+    if (!std::isfinite(m.D[k])) mesh_fatal(rs, kLayerBad, k);
+  if (m.a() - 1 > kMaxRadialRings) mesh_fatal(rs, kTooManyRings, m.a() - 1);
+  if (m.NLAY > kMaxRadialLayers) mesh_fatal(rs, kTooManyLayers, m.NLAY);
 }
 
 // Everything written to MESH must read back as written: finite, and not
@@ -129,7 +125,7 @@ void check_rings(RunState& rs, const RadialMesh& m, bool f10) {
     ok = ok && std::isfinite(m.Z[k]);
     if (f10) ok = ok && mesh_file::fits_f10_3(m.Z[k]);
   }
-  if (!ok) refuse(rs, kGeometryBad);
+  if (!ok) mesh_fatal(rs, kGeometryBad);
 }
 }  // namespace
 
@@ -146,7 +142,7 @@ void RZ2D(RunState& rs, RadialMesh& m) {
     if (label == "RADII") {
       int n = 0;
       in.read(kFirst, n);
-      if (n < 0) refuse(rs, kNegativeCount, label, n);
+      if (n < 0) mesh_fatal(rs, kNegativeCount, label, n);
       const auto r = read_values(rs, n);
       RC.insert(RC.end(), r.begin(), r.end());
       m.nradii += n;
@@ -154,17 +150,17 @@ void RZ2D(RunState& rs, RadialMesh& m) {
       int n = 0;
       double dr = 0.0;
       in.read(kFirst, n, dr);
-      if (n < 0) refuse(rs, kNegativeCount, label, n);
+      if (n < 0) mesh_fatal(rs, kNegativeCount, label, n);
       for (int k = 1; k <= n; ++k) RC.push_back(RC.back() + dr);
       m.nequid += n;
     } else if (label == "LOGAR") {
       int n = 0;
       double RMAX = 0.0, DR = 0.0;
       in.read(kFirst, n, RMAX, DR);
-      if (n < 0) refuse(rs, kNegativeCount, label, n);
+      if (n < 0) mesh_fatal(rs, kNegativeCount, label, n);
       const int64_t a = m.a();
       if (DR == 0.0) {
-        if (a == 0) refuse(rs, kLogarNoIncrement);
+        if (a == 0) mesh_fatal(rs, kLogarNoIncrement);
         DR = RC[a] - RC[a - 1];
       }
       out.write(kFindFactor);
@@ -172,7 +168,7 @@ void RZ2D(RunState& rs, RadialMesh& m) {
       // radius beyond the current one.
       const double e = (RMAX - RC[a]) / DR;
       if (n < 1 || !(DR > 0.0) || !(RMAX >= RC[a]) || !std::isfinite(e))
-        refuse(rs, kLogarReach, RMAX, RC[a], n, DR);
+        mesh_fatal(rs, kLogarReach, RMAX, RC[a], n, DR);
       const LogarFactor f = logar_factor(n, e);
       if (!f.ok) {
         out.write(kFailAt, f.count, f.lo, f.hi, f.mid, f.S, e);
@@ -185,7 +181,7 @@ void RZ2D(RunState& rs, RadialMesh& m) {
     } else if (label == "LAYER") {
       int n = 0;
       in.read(kFirst, n);
-      if (n < 0) refuse(rs, kNegativeCount, label, n);
+      if (n < 0) mesh_fatal(rs, kNegativeCount, label, n);
       const auto d = read_values(rs, n);
       m.NLAY = n;
       m.D.assign(1, 0.0);
