@@ -48,12 +48,10 @@ inline constexpr std::string_view kContinuesT31 =
     "/,T31,'       S I M U L A T I O N   C O N T I N U E S',/,/,17('WARNING-')";
 inline constexpr std::string_view kContinuesT41 =
     "/,T41,'S I M U L A T I O N   C O N T I N U E S',/,/,17('WARNING-')";
-inline constexpr std::string_view kProceedingT41 =
-    "/,T41,'S I M U L A T I O N   P R O C E E D I N G',/,/,17('WARNING-')";
-inline constexpr std::string_view kContinuesT31Row15 =
-    "/,T31,'       S I M U L A T I O N   C O N T I N U E S',/,/,15('WARNING-')";
 inline constexpr std::string_view kContinuesT41Row15 =
     "/,T41,'S I M U L A T I O N   C O N T I N U E S',/,/,15('WARNING-')";
+inline constexpr std::string_view kProceedingT41Row15 =
+    "/,T41,'S I M U L A T I O N   P R O C E E D I N G',/,/,15('WARNING-')";
 
 // "(" followed by the pieces in order and ")".
 std::string layout_of(std::initializer_list<std::string_view> pieces);

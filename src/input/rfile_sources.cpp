@@ -49,7 +49,7 @@ const Format kTabularLaplace(warning_layout(
     "'valid only if the flow rate is constant and the ','concentration',/,"
     "T14,'step-wise constant, or if the flow rate is ',"
     "'step-wise constant and the concentration constant.',/,",
-    "/,T41,'S I M U L A T I O N   P R O C E E D I N G',/,/,15('WARNING-')", kWarningHead15));
+    kProceedingT41Row15, kWarningHead15));
 const Format kUnknownType(
     "(' IGNORE UNKNOWN GENERATION OPTION *',A4,'* AT ELEMENT *',A8,'* SOURCE *',A5,'*')");
 const Format kUnknownElement(

@@ -188,7 +188,7 @@ static const Format kScWarning(warning_layout(
     "'non-linear equation.',/,"
     "T16,'It is not possible to use a Laplace transform ',"
     "'formulation - The flag LPLACE is reset to 0',/,",
-    "/,T41,'S I M U L A T I O N   P R O C E E D I N G',/,/,15('WARNING-')", kWarningHead15));
+    kProceedingT41Row15, kWarningHead15));
 static const Format kNonlin(
     "(/,T5,'A total of NONLIN = ',I5,'rock and tracer ','combinations exhibit non-linear sorption',/,"
     "T10,'The flag for the activation of the Laplace ','transform formulation LPLACE ',"
