@@ -4,6 +4,8 @@
 // positive), temperatures in deg C; `rock` indexes the RockTable.
 #pragma once
 
+#include <cmath>
+
 namespace mirtal {
 
 struct RunState;
@@ -21,5 +23,12 @@ void PCAP(RunState& rs, double SL, double T, double& Pc, int rock);
 // Gas saturation SG at which PCAP(1 - SG) equals the target Pc; IFAIL 1 (and
 // SG unset) when the target is outside the curve's range or cannot be met.
 void FINDS(RunState& rs, double& SG, double T, double Pc, int rock);
+
+// The permeability multiplier of an element with modifier PM (IPMOD != 0):
+// |PM|, and a vanishing one times 1e30.
+inline double permeability_modifier(double PM) {
+  const double a = std::fabs(PM);
+  return a > 1.0e-15 ? a : a * 1.0e30;
+}
 
 }  // namespace mirtal

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "common/run_state.h"
+#include "flow/eos.h"
 #include "flow/qu.h"
 #include "flow/wrisav.h"
 
@@ -77,12 +78,6 @@ struct Sets {
   }
 };
 
-// Permeability modifier of an element (IPMOD != 0).
-double modifier(double pm) {
-  const double a = std::fabs(pm);
-  return a > 1e-15 ? a : a * 1e30;
-}
-
 inline void append_triad(RunState& rs, int row, int col, double value) {
   SparseSystem& s = rs.sys;
   const int64_t k = ++s.NZ;
@@ -144,8 +139,8 @@ void connection_terms(RunState& rs) {
     const Set v1 = sets.load(e1, 2), v2 = sets.load(e2, 2);
     double k1b = R.PER(d, r1), k2b = R.PER(d, r2);
     if (ipmod) {
-      k1b *= modifier(E.PM(e1));
-      k2b *= modifier(E.PM(e2));
+      k1b *= permeability_modifier(E.PM(e1));
+      k2b *= permeability_modifier(E.PM(e2));
     }
     const double den = w1 * k1b + w2 * k2b;
     const double kh = den != 0.0 ? k1b * k2b / den : 0.0;

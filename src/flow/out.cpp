@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "flow/eos.h"
+
 namespace mirtal {
 
 namespace {
@@ -82,11 +84,7 @@ struct ElementRow {
 ElementRow element_row(const RunState& rs, int j) {
   const int r = rs.elem.MATERIAL(j);
   const int64_t i1 = int64_t{j - 1} * rs.NPRIM + 1;
-  double m = 1.0;
-  if (rs.flow.props.IPMOD != 0) {
-    const double pm = std::abs(rs.elem.PM(j));
-    m = pm > 1.0e-15 ? pm : pm * 1.0e30;
-  }
+  const double m = rs.flow.props.IPMOD != 0 ? permeability_modifier(rs.elem.PM(j)) : 1.0;
   const double X1 = rs.prim.X(i1);
   const double S = rs.step.KON != 2 ? X1 + rs.prim.DX(i1) : X1;
   const double per = m * rs.rock.PER(1, r);
