@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "flow/eos.h"
+
 namespace mirtal {
 
 namespace {
@@ -64,10 +66,6 @@ bool is_type(const RunState& rs, int n, std::string_view t) { return rs.tr.TRTYP
 bool counted_name(const RunState& rs, int k) {
   const std::string_view name = rs.elem.ELEM(k);
   return name.size() < 2 || name[1] != '*';
-}
-
-double secpar(const RunState& rs, int k, int slot) {
-  return rs.sec.SECPAR(int64_t{k - 1} * rs.NPSET * rs.NSPAR + slot);
 }
 
 // Value of a per-element table, 0 where the table does not reach.
@@ -156,7 +154,7 @@ void BALLA(RunState& rs, int mode, double time, int tracer) {
     for (int k = 1; k <= rs.n.NEL_a; ++k) {
       if (!(rs.elem.VOLUME(k) < 1.0e20) || !counted_name(rs, k)) continue;
       const double v = rs.elem.POROSITY(k) * rs.elem.VOLUME(k);
-      const double S = secpar(rs, k, 1), rho = secpar(rs, k, 4);
+      const double S = secpar(rs, k, 1, 1), rho = secpar(rs, k, 1, 4);
       gas += (1.0 - S) * v;
       liquid += S * v;
       mass += S * v * rho;
@@ -181,7 +179,7 @@ void BALLA(RunState& rs, int mode, double time, int tracer) {
       const int k = bt1 ? e2 : e1;
       if (rs.elem.VOLUME(k) > 1.0e20 || !counted_name(rs, k)) continue;
       const double v = rs.elem.POROSITY(k) * rs.elem.VOLUME(k);
-      const double S = secpar(rs, k, 1), rho = secpar(rs, k, 4);
+      const double S = secpar(rs, k, 1, 1), rho = secpar(rs, k, 1, 4);
       for (int n = b.first; n <= b.last; ++n) {
         if (is_type(rs, n, "SI")) continue;
         b.add(slot(layer, n), k, n, b.immobile_weight(k, n, v, S), rho);

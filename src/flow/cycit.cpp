@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "flow/balla.h"
+#include "flow/eos.h"
 #include "flow/out.h"
 #include "input/program.h"
 
@@ -71,9 +72,6 @@ constexpr int kMaxReductions = 25;
 bool ext2(const RunState& rs) { return rs.MESHX == "ext2"; }
 bool steady(const RunState& rs) { return rs.step.FLOWST == "steady"; }
 
-double secpar(const RunState& rs, int n, int slot) {
-  return rs.sec.SECPAR(int64_t{n - 1} * rs.NPSET * rs.NSPAR + slot);
-}
 int64_t first_primary(const RunState& rs, int n) { return int64_t{n - 1} * rs.NPRIM + 1; }
 
 // The element of the step and iteration lines: ELST when given, else the
@@ -130,7 +128,7 @@ void iteration_lines(RunState& rs) {
   const int k = line_element(rs);
   const int64_t i = first_primary(rs, k);
   out.write(e8 ? kIterDetail8 : kIterDetail5, rs.elem.ELEM(k), rs.prim.DX(i), rs.prim.DX(i + 1),
-            secpar(rs, k, 8), rs.prim.X(i) + rs.prim.DX(i), secpar(rs, k, 1));
+            secpar(rs, k, 1, 8), rs.prim.X(i) + rs.prim.DX(i), secpar(rs, k, 1, 1));
 }
 
 void step_line(RunState& rs) {
@@ -139,8 +137,8 @@ void step_line(RunState& rs) {
   const int k = line_element(rs);
   const int64_t i = first_primary(rs, k);
   rs.files.out.write(ext2(rs) ? kStepLine8 : kStepLine5, rs.elem.ELEM(k), st.KCYC, st.ITER,
-                     st.SUMTIM, st.DELTEX, rs.prim.DX(i), rs.prim.DX(i + 1), secpar(rs, k, 8),
-                     rs.prim.X(i), secpar(rs, k, 1));
+                     st.SUMTIM, st.DELTEX, rs.prim.DX(i), rs.prim.DX(i + 1), secpar(rs, k, 1, 8),
+                     rs.prim.X(i), secpar(rs, k, 1, 1));
 }
 
 // Start-of-step flow state handed to the tracers.

@@ -442,6 +442,10 @@ void print_secondary(RunState& rs) {
 
 }  // namespace
 
+double secpar(const RunState& rs, int n, int set, int slot) {
+  return rs.sec.SECPAR(int64_t{n - 1} * rs.NPSET * rs.NSPAR + int64_t{set - 1} * rs.NSPAR + slot);
+}
+
 void EOS(RunState& rs) {
   static VersionMark mark;
   rs.version(mark, "EOS", kVersion);

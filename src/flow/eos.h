@@ -24,6 +24,9 @@ void PCAP(RunState& rs, double SL, double T, double& Pc, int rock);
 // SG unset) when the target is outside the curve's range or cannot be met.
 void FINDS(RunState& rs, double& SG, double T, double Pc, int rock);
 
+// Slot `slot` (1..NSPAR) of parameter set `set` (1..NPSET) of element n in SECPAR.
+double secpar(const RunState& rs, int n, int set, int slot);
+
 // The permeability multiplier of an element with modifier PM (IPMOD != 0):
 // |PM|, and a vanishing one times 1e30.
 inline double permeability_modifier(double PM) {

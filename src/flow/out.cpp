@@ -71,11 +71,6 @@ const Format kPlotEnd("(/,/)");
 
 bool ext2(const RunState& rs) { return rs.MESHX == "ext2"; }
 
-// Slot `slot` of parameter set `set` of element n.
-double secpar(const RunState& rs, int n, int set, int slot) {
-  return rs.sec.SECPAR(int64_t{n - 1} * rs.NPSET * rs.NSPAR + int64_t{set - 1} * rs.NSPAR + slot);
-}
-
 // The columns of one element row.
 struct ElementRow {
   double pres, sliq, pcap, krel, diffus, per;  // per: permeability behind the diffusivity
