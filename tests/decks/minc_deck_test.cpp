@@ -154,8 +154,6 @@ const std::string kFlowDeck =
 
 TEST(MincDeck, FlowAtRestOnTheSecondaryMesh) {
   const DeckResult r = run_deck(kFlowDeck);
-  if (r.run.out.find("IS NOT SUPPORTED YET") != std::string::npos)
-    GTEST_SKIP() << "needs the mesh reader and the flow simulation: " << r.run.err;
   ASSERT_EQ(r.run.status, 0) << r.run.err;
   EXPECT_NE(r.run.out.find(" MESH HAS      8 ELEMENTS (     8 ACTIVE) AND     10 CONNECTIONS"), std::string::npos);
 
