@@ -114,8 +114,8 @@ void extract_active(RunState& rs) {
     list[static_cast<size_t>(2 * (k - 1))] = c.IACT1(k);
     list[static_cast<size_t>(2 * (k - 1) + 1)] = c.IACT2(k);
   }
-  write_list_in_pieces(list, [&](std::span<const int> piece) {
-    mesh_file::write_index_block(f, v, piece);
+  by_whole_records(list, [&](std::span<const int> part) {
+    mesh_file::write_index_block(f, v, part);
   });
 
   rs.files.out.write(kActiveCount, n.NCON_a);

@@ -174,8 +174,8 @@ void read_index(RunState& rs, rfile::Work& w) {
   ConnectionTable& c = rs.conn;
   const int64_t ncon = rs.n.NCON;
   std::vector<int> list(static_cast<size_t>(2 * ncon));
-  rfile::read_list_in_pieces(list, [&](std::span<int> piece) {
-    mesh_file::read_index_block(*w.mesh, w.layout, piece);
+  rfile::by_whole_records(list, [&](std::span<int> part) {
+    mesh_file::read_index_block(*w.mesh, w.layout, part);
   });
   for (int64_t i = 1; i <= ncon; ++i) {
     for (int end = 0; end < 2; ++end) {
@@ -296,8 +296,8 @@ void complete_index(RunState& rs, Work& w) {
     list[static_cast<size_t>(2 * (i - 1))] = e1;
     list[static_cast<size_t>(2 * (i - 1) + 1)] = e2;
   }
-  write_list_in_pieces(list, [&](std::span<const int> piece) {
-    mesh_file::write_index_block(*w.mesh, w.layout, piece);
+  by_whole_records(list, [&](std::span<const int> part) {
+    mesh_file::write_index_block(*w.mesh, w.layout, part);
   });
 }
 

@@ -103,7 +103,7 @@ void skip_tables(RecordFile& f, int L, int columns) {
 void read_source_index(RunState& rs, RecordFile& f, NameLayout v) {
   const int64_t nogn = rs.n.NOGN;
   std::vector<int> list(static_cast<size_t>(nogn));
-  read_list_in_pieces(list, [&](std::span<int> piece) { gener_file::read_index_block(f, v, piece); });
+  by_whole_records(list, [&](std::span<int> part) { gener_file::read_index_block(f, v, part); });
   for (int64_t i = 1; i <= nogn; ++i) {
     const int e = list[static_cast<size_t>(i - 1)];
     if (e < 0 || e > rs.n.NEL) fatal(rs, kIndexOutside, e, i, rs.n.NEL);
@@ -124,8 +124,8 @@ void complete_source_index(RunState& rs, Work& w, RecordFile& f) {
     rs.gen.IELG(i) = e;
     list[static_cast<size_t>(i - 1)] = e;
   }
-  write_list_in_pieces(list, [&](std::span<const int> piece) {
-    gener_file::write_index_block(f, w.layout, piece);
+  by_whole_records(list, [&](std::span<const int> part) {
+    gener_file::write_index_block(f, w.layout, part);
   });
 }
 

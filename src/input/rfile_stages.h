@@ -61,22 +61,18 @@ void check_hoog_work_space(RunState& rs);
 bool read_gener(RunState& rs, Work& w);
 bool read_incon(RunState& rs, Work& w);
 
-// An element-number list written as one sequence of its index layout, in
-// pieces that each fill whole records (80 values are five records of (16I5)
-// and eight of (10I8)), so that a long list needs no item list of its size.
-template <class Write>
-void write_list_in_pieces(std::span<const int> list, Write write) {
-  constexpr size_t kPiece = 80;
-  if (list.empty()) write(list);  // an empty list is still one (blank) record
-  for (size_t i = 0; i < list.size(); i += kPiece)
-    write(list.subspan(i, std::min(kPiece, list.size() - i)));
-}
-template <class Read>
-void read_list_in_pieces(std::span<int> list, Read read) {
-  constexpr size_t kPiece = 80;
-  if (list.empty()) read(list);
-  for (size_t i = 0; i < list.size(); i += kPiece)
-    read(list.subspan(i, std::min(kPiece, list.size() - i)));
+// An element-number list read or written as one sequence of its index
+// layout, in parts that each fill whole records (80 values are five records
+// of (16I5) and eight of (10I8)), so that a long list needs no item list of
+// its size; an empty list is still one (blank) record. `transfer` reads or
+// writes one part.
+template <class List, class Transfer>
+void by_whole_records(List& list, Transfer transfer) {
+  constexpr size_t kPart = 80;
+  const std::span all(list);
+  if (all.empty()) transfer(all);
+  for (size_t i = 0; i < all.size(); i += kPart)
+    transfer(all.subspan(i, std::min(kPart, all.size() - i)));
 }
 
 }  // namespace mirtal::rfile
