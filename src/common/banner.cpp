@@ -2,9 +2,9 @@
 
 namespace mirtal {
 
-std::string layout_of(std::initializer_list<std::string_view> pieces) {
+std::string layout_of(std::initializer_list<std::string_view> parts) {
   std::string s = "(";
-  for (std::string_view p : pieces) s += p;
+  for (std::string_view p : parts) s += p;
   s += ')';
   return s;
 }

@@ -1,13 +1,13 @@
 // The two message frames of the listing: the fatal-error banner and the
 // warning banner. A routine prints its banner where it detects the condition;
 // the frame is always the same, the explanation lines and their columns are
-// the routine's own. A layout is assembled once from the pieces below:
+// the routine's own. A layout is assembled once from the parts below:
 //
 //   static const Format kNoRock(fatal_layout(
 //       "T10,'Rock ',A5,' is not defined',/,"));          // explanation lines,
 //   fatal(rs, kNoRock, name);                             // each ending in '/,'
 //
-// A banner whose frame is not made of these pieces (no title, or no closing
+// A banner whose frame is not made of these parts (no title, or no closing
 // line) keeps its full layout where it is used.
 #pragma once
 
@@ -53,8 +53,8 @@ inline constexpr std::string_view kContinuesT41Row15 =
 inline constexpr std::string_view kProceedingT41Row15 =
     "/,T41,'S I M U L A T I O N   P R O C E E D I N G',/,/,15('WARNING-')";
 
-// "(" followed by the pieces in order and ")".
-std::string layout_of(std::initializer_list<std::string_view> pieces);
+// "(" followed by the parts in order and ")".
+std::string layout_of(std::initializer_list<std::string_view> parts);
 
 // The whole fatal banner around `explanation` (its lines, each ending in '/,').
 std::string fatal_layout(std::string_view explanation, std::string_view title = kAbortedT33,

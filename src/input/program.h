@@ -33,7 +33,7 @@ void end_of_input(RunState& rs, InputState& in);
 // The banner of a mesh marker MESHX that does not go with No_CEN; stops the run.
 [[noreturn]] void mesh_marker_conflict(RunState& rs);
 
-// Pieces of the listing frame.
+// Parts of the listing frame.
 std::array<std::string, 5> banner_rows();  // the block letters, without the 7 leading blanks
 void print_banner(RunState& rs);
 void print_dimension_report(RunState& rs);

@@ -1,4 +1,4 @@
-// The incomplete-LU preconditioned iterative solvers and the pieces they
+// The incomplete-LU preconditioned iterative solvers and what they
 // share: the in-place conversion of triads to the column format, the ILU
 // factors without fill in the two work arrays, products and preconditioner
 // solves, constants and result codes.

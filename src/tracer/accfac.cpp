@@ -607,7 +607,7 @@ double accessible_fraction(RunState& rs, double d, int rock) {
   for (int i = 1; i <= 25; ++i) {
     double result = 0, abserr = 0;
     int neval = 0, ier = 0, last = 0;
-    // A piece that misses its tolerance contributes its best estimate.
+    // An interval that misses its tolerance contributes its best estimate.
     ADQUAD(density, std::exp(a + (i - 1) * h), std::exp(a + i * h), 2, {}, 1.0e-15, 1.0e-13, 10,
            result, abserr, neval, ier, work, last);
     fc = fc + result;

@@ -40,9 +40,9 @@ void ADQUAD(const Integrand& f, double a, double b, int npts2, std::span<const d
 // The log-normal pore-diameter density of rock rs.trc.JROCK at diameter x.
 double LGNPDF(const RunState& rs, double x);
 
-// The 25-piece integral of LGNPDF from d to exp(mu + 3 sigma) of `rock`, as
-// the quadrature gives it: negative when d lies above the upper end. Sets
-// rs.trc.JROCK. d must be positive and the rock's sigma not 0.
+// The integral of LGNPDF from d to exp(mu + 3 sigma) of `rock`, in 25
+// intervals, as the quadrature gives it: negative when d lies above the
+// upper end. Sets rs.trc.JROCK. d must be positive and the rock's sigma not 0.
 double accessible_fraction(RunState& rs, double d, int rock);
 
 // The accessibility factor: accessible_fraction clamped to [0, 1].

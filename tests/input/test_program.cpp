@@ -1,4 +1,4 @@
-// Pieces of the listing frame: the block letters, the floating-point report,
+// Parts of the listing frame: the block letters, the floating-point report,
 // the option table and the banner frames, against records written out by hand.
 #include <gtest/gtest.h>
 

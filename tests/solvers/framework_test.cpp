@@ -1,4 +1,4 @@
-// The shared pieces of the iterative solvers: sort, conversion, factors,
+// What the iterative solvers share: sort, conversion, factors,
 // products, preconditioner solves, work-space check and directory.
 #include <gtest/gtest.h>
 

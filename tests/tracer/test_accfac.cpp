@@ -39,7 +39,7 @@ TEST(Accfac, AgreesWithTheLogNormalDistribution) {
     for (double z : {-12.0, -4.0, -1.5, -0.3, 0.0, 0.7, 2.0, 2.9}) {
       const double d = std::exp(mu + z * sigma);
       const double f = ACCFAC(k.rs, d, r);
-      // 25 pieces, each to 1e-13 of itself or 1e-15.
+      // 25 intervals, each to 1e-13 of itself or 1e-15.
       EXPECT_NEAR(f, closed_form(d, mu, sigma), 1.0e-12) << "rock " << r << " z " << z;
       EXPECT_EQ(k.rs.trc.JROCK, r);
     }
@@ -57,7 +57,7 @@ TEST(Accfac, Edges) {
   // At the upper end: nothing to integrate.
   EXPECT_EQ(ACCFAC(k.rs, std::exp(mu + 3.0 * sigma), 1), 0.0);
 
-  // Above the upper end the pieces run backwards: the integral is negative,
+  // Above the upper end the intervals run backwards: the integral is negative,
   // and no pore is open to the colloid.
   const double big = std::exp(mu + 3.5 * sigma);
   const double raw = accessible_fraction(k.rs, big, 1);
@@ -96,7 +96,7 @@ TEST(Adquad, IntegralsAndErrorCodes) {
   int neval = 0, ier = -1, last = 0;
   AdquadWork w(10, 2);
 
-  // A smooth integrand in one piece; a reversed interval gives the negated integral.
+  // A smooth integrand in one interval; a reversed interval gives the negated integral.
   const Integrand gauss = [](double x) { return std::exp(-x * x); };
   const double exact = 0.5 * std::sqrt(M_PI) * std::erf(2.0);
   ADQUAD(gauss, 0.0, 2.0, 2, {}, 1.0e-15, 1.0e-13, 10, result, abserr, neval, ier, w, last);
