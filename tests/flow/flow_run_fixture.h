@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/run_state.h"
+#include "support/record_text.h"
 
 namespace mirtal::flow_test {
 
@@ -36,11 +37,8 @@ inline int index_of(const std::vector<std::string>& v, const std::string& line, 
     if (v[i] == line) return static_cast<int>(i);
   return -1;
 }
-inline std::string pad(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-inline std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
+using test::at;
+using test::blanks;
 
 struct FlowRun {
   RunState rs;
@@ -58,7 +56,7 @@ struct FlowRun {
     rs.NPSET = 2;
     rs.NSPAR = 9;
     rs.KSLOT7 = 7;
-    rs.TITLE = pad("TEST RUN", 80);
+    rs.TITLE = fixed_width("TEST RUN", 80);
 
     Params& p = rs.par;
     p.NOITE = 8;

@@ -13,14 +13,11 @@
 namespace mirtal {
 namespace {
 
+using flow_test::at;
 using flow_test::blanks;
 using flow_test::FlowRun;
 using flow_test::lines_of;
 
-std::string at(std::string before, int col, const std::string& text) {
-  before.resize(static_cast<size_t>(col - 1), ' ');
-  return before + text;
-}
 
 struct Balances : FlowRun {
   explicit Balances(int ntracr = 0) : FlowRun(6, 4, 7, 0, ntracr) {

@@ -16,16 +16,13 @@
 namespace mirtal {
 namespace {
 
+using flow_test::at;
 using flow_test::blanks;
 using flow_test::count_lines;
 using flow_test::FlowRun;
 using flow_test::index_of;
 using flow_test::lines_of;
 
-std::string at(std::string before, int col, const std::string& text) {
-  before.resize(static_cast<size_t>(col - 1), ' ');
-  return before + text;
-}
 
 // What a callee does in an attempt: converge after `solves` linear solves,
 // or fail in MULTI (generation table), LINEQ or EOS at the first iteration.

@@ -13,14 +13,11 @@
 namespace mirtal {
 namespace {
 
+using flow_test::at;
 using flow_test::blanks;
 using flow_test::FlowRun;
 using flow_test::lines_of;
 
-std::string at(std::string before, int col, const std::string& text) {
-  before.resize(static_cast<size_t>(col - 1), ' ');
-  return before + text;
-}
 const std::string kSep = " " + std::string(131, '@');
 
 // 3 elements (E 3 inactive), 3 connections, 5 sources, 1 tracer, 2 rocks.
