@@ -230,6 +230,21 @@ struct Channel {
     unterminated = false;
   }
 
+  // Up to n bytes of the file from offset off into buf; fewer only at its end.
+  size_t read_at(char* buf, size_t n, int64_t off) {
+    size_t got = 0;
+    while (got < n) {
+      ssize_t r = ::pread(fd, buf + got, n - got, off + static_cast<int64_t>(got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        io_error("reading", name, errno);
+      }
+      if (r == 0) break;
+      got += static_cast<size_t>(r);
+    }
+    return got;
+  }
+
   // Start of the record that ends with the line end at pos - 1.
   int64_t start_before(int64_t p) {
     if (p <= 1) return 0;
@@ -247,17 +262,7 @@ struct Channel {
     int64_t end = p - 1;  // search [.., end)
     while (end > 0) {
       int64_t begin = end > static_cast<int64_t>(sizeof buf) ? end - static_cast<int64_t>(sizeof buf) : 0;
-      size_t n = static_cast<size_t>(end - begin);
-      size_t got = 0;
-      while (got < n) {
-        ssize_t r = ::pread(fd, buf + got, n - got, begin + static_cast<int64_t>(got));
-        if (r < 0) {
-          if (errno == EINTR) continue;
-          io_error("reading", name, errno);
-        }
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
-      }
+      const size_t got = read_at(buf, static_cast<size_t>(end - begin), begin);
       for (size_t i = got; i-- > 0;)
         if (buf[i] == '\n') return begin + static_cast<int64_t>(i) + 1;
       end = begin;
@@ -298,17 +303,7 @@ struct Channel {
     struct stat st {};
     if (::fstat(fd, &st) != 0) io_error("reading", name, errno);
     std::string s(static_cast<size_t>(st.st_size), '\0');
-    size_t got = 0;
-    while (got < s.size()) {
-      ssize_t r = ::pread(fd, s.data() + got, s.size() - got, static_cast<int64_t>(got));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        io_error("reading", name, errno);
-      }
-      if (r == 0) break;
-      got += static_cast<size_t>(r);
-    }
-    s.resize(got);
+    s.resize(read_at(s.data(), s.size(), 0));
     return s;
   }
 };
