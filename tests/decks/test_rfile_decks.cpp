@@ -272,7 +272,9 @@ TEST(RfileDecks, CapacityOverrunSkipsOnlyTheSimulation) {
   EXPECT_EQ(out.find("\n     GENERATION DATA\n"), std::string::npos);
   EXPECT_NE(out.find(kInputEnd), std::string::npos);
   EXPECT_TRUE(ends_with(out, kOptionTableEnd + kClosing)) << out;
-  EXPECT_EQ(out.find("CYCIT IS NOT SUPPORTED"), std::string::npos);
+  // The executive did not run: no version record of it, no VELOC (which it opens).
+  EXPECT_EQ(r.file("VERS").find("CYCIT    1.10"), std::string::npos) << r.file("VERS");
+  EXPECT_FALSE(r.has_file("VELOC"));
 }
 
 TEST(RfileDecks, StartPathWithARestartRecord) {
