@@ -145,7 +145,7 @@ bool read_elements(RunState& rs, rfile::Work& w) {
 
 // B. The two tables sized by the mesh and the tracer options.
 void allocate_after_elements(RunState& rs) {
-  if (!rs.trc.BoundB.empty() && rs.trc.BoundB[0] == 'V') {
+  if (rfile::variable_boundaries(rs)) {
     if (!make_table(rs, rs.elem.IBOUND, rs.n.NEL, 1)) allocation_failed(rs, 156);
     log_allocation(rs, 156);
   } else if (!make_table(rs, rs.elem.IBOUND, 1, 1)) {

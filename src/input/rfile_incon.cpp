@@ -67,10 +67,6 @@ bool improper(RunState& rs, std::string_view label) {
   return false;
 }
 
-bool variable_boundaries(const RunState& rs) {
-  return !rs.trc.BoundB.empty() && rs.trc.BoundB[0] == 'V';
-}
-
 // F. The restart record after the marker.
 void read_restart(RunState& rs, RecordFile& f) {
   RestartRecord r;

@@ -38,6 +38,12 @@ struct Work {
   ElementIndex elements;
 };
 
+// Boundary concentrations that vary from element to element (BoundB "V..."):
+// the run keeps one boundary code per element in IBOUND.
+inline bool variable_boundaries(const RunState& rs) {
+  return !rs.trc.BoundB.empty() && rs.trc.BoundB[0] == 'V';
+}
+
 // The first five characters of a name (the end and marker tests look at these only).
 inline std::string_view head5(std::string_view s) { return s.substr(0, 5); }
 
