@@ -8,9 +8,7 @@ uint64_t next_run_serial() {
 }
 
 int RunState::count_call(std::string_view unit) {
-  auto it = unit_calls.find(std::string(unit));
-  if (it == unit_calls.end()) it = unit_calls.emplace(std::string(unit), 0).first;
-  return ++it->second;
+  return ++unit_calls.try_emplace(std::string(unit), 0).first->second;
 }
 
 void RunState::version(std::string_view unit, const Format& record) {
