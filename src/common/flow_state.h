@@ -1,5 +1,5 @@
-// State of the flow subsystem that lives for the whole run (members are added
-// by the routines that own them).
+// State of the flow subsystem that lives for the whole run, grouped by the
+// routines that keep it.
 #pragma once
 
 namespace mirtal {

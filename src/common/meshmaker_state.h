@@ -1,5 +1,4 @@
-// State of the mesh maker that lives for the whole run (members are added by
-// the routines that own them).
+// State of the mesh maker that lives for the whole run.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// State of the tracer subsystem that lives for the whole run (members are added
-// by the routines that own them).
+// State of the tracer subsystem that lives for the whole run. The accessibility
+// factor keeps nothing between calls (its rock is rs.trc.JROCK).
 #pragma once
 
 namespace mirtal {
