@@ -17,7 +17,7 @@ namespace mirtal {
 // is returned; a normal end returns 0.
 int run_program(RunState& rs);
 
-// The run order itself (steps 1 to 19); stops by throwing RunStop.
+// The run order itself; stops by throwing RunStop.
 void MAIN(RunState& rs);
 
 // Opens the seven fixed-name files and reports each on the listing.

@@ -65,7 +65,7 @@ void count_direction(Counts& n, int ISOT) {
     ++n.NCDIR1;
 }
 
-// A. The element block; false after a capacity error.
+// The element block; false after a capacity error.
 bool read_elements(RunState& rs, rfile::Work& w) {
   RecordFile& f = *w.mesh;
   RecordFile& out = rs.files.out;
@@ -143,7 +143,7 @@ bool read_elements(RunState& rs, rfile::Work& w) {
   return true;
 }
 
-// B. The two tables sized by the mesh and the tracer options.
+// The two tables sized by the mesh and the tracer options.
 void allocate_after_elements(RunState& rs) {
   if (rfile::variable_boundaries(rs)) {
     if (!make_table(rs, rs.elem.IBOUND, rs.n.NEL, 1)) allocation_failed(rs, 156);
@@ -160,7 +160,7 @@ void allocate_after_elements(RunState& rs) {
   }
 }
 
-// C. The element of the short printout.
+// The element of the short printout.
 void find_reported_element(RunState& rs, const rfile::Work& w) {
   const std::string elst = fixed_width(rs.par.ELST, 8);
   rs.par.NELST = 0;
@@ -191,7 +191,7 @@ void read_index(RunState& rs, rfile::Work& w) {
   }
 }
 
-// D. The connection block and its end; false after a capacity error.
+// The connection block and its end; false after a capacity error.
 bool read_connections(RunState& rs, rfile::Work& w) {
   RecordFile& f = *w.mesh;
   ConnectionTable& c = rs.conn;

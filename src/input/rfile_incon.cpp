@@ -67,7 +67,7 @@ bool improper(RunState& rs, std::string_view label) {
   return false;
 }
 
-// F. The restart record after the marker.
+// The restart record after the marker.
 void read_restart(RunState& rs, RecordFile& f) {
   RestartRecord r;
   incon_file::read_restart(f, r);
@@ -89,7 +89,7 @@ void check_tracer_count(RunState& rs, int KTRACR) {
   if (KTRACR != 0 && KTRACR != rs.n.NTRACR) fatal(rs, kTracerCount, KTRACR, rs.n.NTRACR);
 }
 
-// D. One group per element, in element order.
+// One group per element, in element order.
 bool read_sequential(RunState& rs, Work& w, RecordFile& f) {
   std::string label, rest;
   if (!incon_file::read_header(f, label, rest)) return improper(rs, w.label);
@@ -123,7 +123,7 @@ bool read_sequential(RunState& rs, Work& w, RecordFile& f) {
   return true;
 }
 
-// E.1 The domain (INDOM) or PARAM defaults of every element.
+// The domain (INDOM) or PARAM defaults of every element.
 void set_defaults(RunState& rs) {
   ElementTable& el = rs.elem;
   ElementTracerTable& et = rs.et;
@@ -157,7 +157,7 @@ void set_defaults(RunState& rs) {
   }
 }
 
-// E. Groups matched to elements by name, over the defaults.
+// Groups matched to elements by name, over the defaults.
 void read_by_name(RunState& rs, Work& w, RecordFile& f) {
   set_defaults(rs);
   std::string label, rest;
