@@ -132,18 +132,8 @@ inline DeckResult run_deck(std::string_view deck,
   return r;
 }
 
-// The records of a text, without their line ends (a final line end ends the last record).
-inline std::vector<std::string> lines(std::string_view text) {
-  std::vector<std::string> v;
-  size_t p = 0;
-  while (p < text.size()) {
-    size_t e = text.find('\n', p);
-    if (e == std::string_view::npos) e = text.size();
-    v.emplace_back(text.substr(p, e - p));
-    p = e + 1;
-  }
-  return v;
-}
+// The records of a text, without their line ends.
+inline std::vector<std::string> lines(std::string_view text) { return test::lines_of(text); }
 // The position of the first record holding `text`; v.size() when none does.
 inline size_t find_line(const std::vector<std::string>& v, std::string_view text) {
   for (size_t i = 0; i < v.size(); ++i)

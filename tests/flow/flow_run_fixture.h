@@ -20,12 +20,7 @@
 
 namespace mirtal::flow_test {
 
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream is(text);
-  for (std::string l; std::getline(is, l);) v.push_back(l);
-  return v;
-}
+using test::lines_of;
 inline int count_lines(const std::string& text, const std::string& prefix) {
   int n = 0;
   for (const std::string& l : lines_of(text))

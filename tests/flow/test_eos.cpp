@@ -17,6 +17,7 @@
 #include "common/run_state.h"
 #include "flow/eos.h"
 #include "flow/test_water_ifc67.h"
+#include "support/record_text.h"
 
 namespace mirtal {
 namespace {
@@ -24,14 +25,9 @@ namespace {
 using P7 = std::array<double, 7>;
 constexpr double kDFAC = 1.4901161193847656e-08;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream is(text);
-  for (std::string l; std::getline(is, l);) v.push_back(l);
-  return v;
-}
+using test::lines_of;
 bool has_line(const std::string& text, const std::string& line) {
-  for (const std::string& l : lines(text))
+  for (const std::string& l : lines_of(text))
     if (l == line) return true;
   return false;
 }
@@ -171,7 +167,7 @@ TEST(EosReference, RefcoBannerAndTheModuleBanner) {
   e.refco(2, 1.0e5, 20.0, 1000.0, 1.0e-3, 4.5e-10);
   e.X(1) = 2.0e5;
   EOS(e.rs);
-  const std::vector<std::string> L = lines(e.out());
+  const std::vector<std::string> L = lines_of(e.out());
   const std::string stars = " " + std::string(131, '*');
   const std::vector<std::string> head = {
       "",
@@ -344,7 +340,7 @@ TEST(EosInitialState, PressureInsideTheWindowStops) {
   } catch (const RunStop& s) {
     EXPECT_EQ(s.status, 1);
   }
-  const std::vector<std::string> L = lines(e.out());
+  const std::vector<std::string> L = lines_of(e.out());
   ASSERT_GE(L.size(), 3u);
   EXPECT_EQ(L[L.size() - 3],
             " Initialization error at element *A1  2* --- first primary variable X1 =  "
@@ -421,7 +417,7 @@ TEST(EosInitialState, UnreachableCapillaryPressureStops) {
   e.rock(1, "SAND ", 1, {0.0, 0.0, 1.0, 1.0}, 1, {1.0e4, 0.2, 0.9});
   e.X(1) = -5.0e4;
   EXPECT_THROW(EOS(e.rs), RunStop);
-  const std::vector<std::string> L = lines(e.out());
+  const std::vector<std::string> L = lines_of(e.out());
   ASSERT_GE(L.size(), 2u);
   EXPECT_EQ(L[L.size() - 2],
             " +++++++++   CANNOT FIND PARAMETERS AT ELEMENT *A1  1*          XX1 = -.500000E+05");
@@ -472,7 +468,7 @@ TEST(EosModifiers, ExternalModifiersAndTheBanners) {
   EXPECT_TRUE(has_line(e.out(), " &&&                            Option 1: Externally supplied "
                                 "permeability modification is in effect                             "
                                 "&&&"));
-  const std::vector<std::string> L = lines(e.out());
+  const std::vector<std::string> L = lines_of(e.out());
   const auto at = std::find(L.begin(), L.end(), " Permeability Modifiers");
   ASSERT_NE(at, L.end());
   EXPECT_EQ(at[1], " 0.500000E+00 0.100000E+01 0.150000E+01");
@@ -560,7 +556,7 @@ TEST(EosErrorPath, FirstCallStops) {
   e.rock(1, "SAND ", 1, {0.0, 0.0, 1.0, 1.0}, 1, kLinearPcap);
   e.X(1) = 3.0e8;
   EXPECT_THROW(EOS(e.rs), RunStop);
-  const std::vector<std::string> L = lines(e.out());
+  const std::vector<std::string> L = lines_of(e.out());
   ASSERT_GE(L.size(), 2u);
   EXPECT_EQ(L[L.size() - 2],
             " +++++++++   CANNOT FIND PARAMETERS AT ELEMENT *A1  1*          XX1 = 0.300000E+09");
@@ -608,7 +604,7 @@ TEST(EosReference, ResidualIndexMustNameAParameterSlot) {
     EXPECT_EQ(e.rs.flow.props.iR, bad ? 0 : 3) << idx;
     std::string row;
     for (int i = 0; i < 17; ++i) row += "WARNING-";
-    const std::vector<std::string> L = lines(e.out());
+    const std::vector<std::string> L = lines_of(e.out());
     const auto at = std::find(L.begin(), L.end(), row);
     ASSERT_EQ(at != L.end(), bad) << idx;
     if (!bad) continue;
@@ -662,7 +658,7 @@ TEST(EosListing, IterationHeaderAndParameterTables) {
   e.rs.par.MOP(5) = 9;
   e.rs.files.out.open_text("listing", "");
   EOS(e.rs);
-  const std::vector<std::string> L = lines(e.out());
+  const std::vector<std::string> L = lines_of(e.out());
   ASSERT_GE(L.size(), 12u);
   EXPECT_EQ(L[0], "");
   EXPECT_EQ(L[1], " %%%%%%%%%% E O S %%%%%%%%%% E O S %%%%%%%%%%  [KCYC,ITER] = [   3,  2]");
@@ -688,12 +684,12 @@ TEST(EosVersions, UnitsInTheOrderOfTheirFirstCalls) {
   EOS(e.rs);
   EOS(e.rs);
   std::vector<std::string> names;
-  for (const std::string& l : lines(e.rs.files.VERS.contents()))
+  for (const std::string& l : lines_of(e.rs.files.VERS.contents()))
     if (l.size() > 15 && l.substr(0, 6) == "      " && l[6] != ' ') names.push_back(l.substr(6, 9));
   const std::vector<std::string> want = {"EOS      ", "SAT      ", "VISW     ", "COWAT    ",
                                          "FINDS    ", "PCAP     ", "RELP     "};
   EXPECT_EQ(names, want);
-  EXPECT_EQ(lines(e.rs.files.VERS.contents())[0], "");
+  EXPECT_EQ(lines_of(e.rs.files.VERS.contents())[0], "");
 }
 
 }  // namespace
@@ -708,7 +704,7 @@ TEST(EosInitialState, RegimeChangeOnTheFirstCallStops) {
   e.rock(1, "SAND ", 1, {0.0, 0.0, 1.0, 1.0}, 1, kLinearPcap);
   e.X(1) = 0.0;
   EXPECT_THROW(EOS(e.rs), RunStop);
-  const std::vector<std::string> L = lines(e.out());
+  const std::vector<std::string> L = lines_of(e.out());
   ASSERT_GE(L.size(), 2u);
   EXPECT_EQ(L[L.size() - 2],
             " $$$$$$$$$$$$$$$$ Phase transition to saturated conditions at element *   A1  1*  "

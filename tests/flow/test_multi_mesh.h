@@ -15,6 +15,7 @@
 
 #include "common/run_state.h"
 #include "input/memalc.h"
+#include "support/record_text.h"
 
 namespace mirtal::flow_test {
 
@@ -36,12 +37,7 @@ inline std::string dimension_record(long long a, long long b = 0, int ncen = 0) 
   return buf;
 }
 
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream is(text);
-  for (std::string l; std::getline(is, l);) v.push_back(l);
-  return v;
-}
+using test::lines_of;
 
 struct FlowMesh {
   RunState rs;

@@ -62,6 +62,19 @@ inline std::string join(const std::vector<std::string>& records) {
   return s;
 }
 
+// The records of a text, without their line ends (a final line end ends the last record).
+inline std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> v;
+  size_t p = 0;
+  while (p < text.size()) {
+    size_t e = text.find('\n', p);
+    if (e == std::string_view::npos) e = text.size();
+    v.emplace_back(text.substr(p, e - p));
+    p = e + 1;
+  }
+  return v;
+}
+
 inline bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
