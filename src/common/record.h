@@ -3,7 +3,7 @@
 // Fortran sequential-file semantics.
 //
 //   static const Format kCount("(/,' MESH HAS',I7,' ELEMENTS')");
-//   rs.files.out.write(kCount, rs.NEL);
+//   rs.files.out.write(kCount, rs.n.NEL);
 //   rs.files.in.read(kKeyword, label, marker);
 //
 // Descriptors: Aw, Iw[.m], Fw.d, Ew.d[Ee], Dw.d, Gw.d[Ee], kP, nX, Tn, TLn,
