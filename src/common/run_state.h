@@ -165,7 +165,7 @@ struct SecondaryParameters {
 // to need; the lengths the solvers are given (MNZ, LIRN, LICN, NRWORK,
 // NIWORK) are those of rs.dims.
 struct SparseSystem {
-  Array1<double> WORKR1;  // max(2*MNEL, 3*NTRCMX): also holds PARAM's default tracer values
+  Array1<double> WORKR1;  // 2*MNEL: the iterative solvers' solution, the direct solver's work
   Array1<double> WORKR2;  // max(5*MNEL*, MNCON*): the carrying flux of each connection
   Array1<int> IWORK5;     // 5 columns of 2*MNEL* rows: pivot sequence of the direct solver
   Array1<int> NBRPTR;     // 8 columns of 2*MNEL* rows: scratch of the direct solver
