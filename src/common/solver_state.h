@@ -17,17 +17,14 @@ struct MA28State {
   int MSGUNIT = 15;
   double EPS = 1.0e-4;  // small-pivot ratio of the refactorisation
 
-  // Statistics of the family, as the driver prints them.
+  // Statistics of the family, as the driver prints them: MA30A's of the
+  // last analysis, MA30B's smallest pivot ratio of the last refactorisation.
   int64_t IRNCP = 0, ICNCP = 0, MINIRN = 0, MINICN = 0;
   int IRANK = 0;
   double RMIN = 0, RESID = 0;
 
-  // The kernels' own copies (MA30A's statistics, MA30B's threshold, the unit
-  // MA28A or MA28B hands to the kernel for its call).
-  int64_t k_IRNCP = 0, k_ICNCP = 0, k_MINIRN = 0, k_MINICN = 0;
-  int k_IRANK = 0;
+  // The unit MA28A or MA28B hands to the kernels for its call.
   int k_unit = 15;
-  double k_EPS = 1.0e-4, k_RMIN = 0;
 
   // Bounds of the factor storage: LUSPAN[0] the first position of the
   // diagonal-block factors, LUSPAN[1] their last (see MA30A).

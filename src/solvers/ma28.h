@@ -109,7 +109,8 @@ void permute_rows_in_place(int N, Vec<int> ICN, Vec<double> A, int64_t nent, Vec
                            Vec<int> rowperm, Vec<int> colperm, Vec<int> notes, Vec<int> work);
 
 // MA30A: factorisation of the diagonal blocks laid out by MA28A. The eight
-// work columns are those of NBRPTR. U is clamped to 0 .. 0.999999999.
+// work columns are those of NBRPTR. U is clamped to 0 .. 0.999999999. Sets
+// the statistics IRNCP, ICNCP, MINIRN, MINICN and IRANK of rs.solver.ma28.
 void MA30A(RunState& rs, int N, Vec<int> ICN, Vec<double> A, int64_t LICN, Vec<int> ROWLEN,
            Vec<int> LOWLEN, Vec<int> ROWPERM, Vec<int> COLPERM, Vec<int> IRN, int64_t LIRN,
            Vec<int> COLLEN, Vec<int> CNTHEAD, Vec<int> ROWPREV, Vec<int> ROWNEXT,
@@ -117,8 +118,9 @@ void MA30A(RunState& rs, int N, Vec<int> ICN, Vec<double> A, int64_t LICN, Vec<i
            int& IFLAG);
 
 // MA30B: numerical factorisation on the known pivot sequence. rowstart: work
-// of N. Returns through IFLAG 0, k > 0 (small pivot in row k) or -k (zero or
-// missing pivot in row k).
+// of N. Returns through IFLAG 0, k > 0 (row k has the smallest ratio of its
+// pivot to its largest entry below EPS) or -k (zero or missing pivot in row
+// k); RMIN receives that smallest ratio, EPS when none is below it.
 void MA30B(RunState& rs, int N, Vec<int> ICN, Vec<double> A, int64_t LICN, Vec<int> ROWLEN,
            Vec<int> LOWLEN, Vec<double> W, Vec<int> rowstart, int& IFLAG);
 

@@ -151,11 +151,6 @@ void MA28A(RunState& rs, int N, int64_t NZ, Vec<double> A, int64_t LICN, Vec<int
   MA30A(rs, N, ICN, A, LICN, ROWLEN, LOWLEN, ROWPERM, COLPERM, IRN, LIRN, NBRPTR.column(2, N),
         NBRPTR.column(3, N), NBRPTR.column(4, N), NBRPTR.column(5, N), NBRPTR.column(6, N),
         NBRPTR.column(7, N), NBRPTR.column(8, N), NBRPTR.column(1, N), u, IFLAG);
-  st.IRNCP = st.k_IRNCP;
-  st.ICNCP = st.k_ICNCP;
-  st.IRANK = st.k_IRANK;
-  st.MINIRN = st.k_MINIRN;
-  st.MINICN = st.k_MINICN;
   if (IFLAG < 0) {
     if (err) {
       err->write(kFromMA30A);

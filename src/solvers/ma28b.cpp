@@ -135,7 +135,6 @@ void MA28B(RunState& rs, int N, int64_t NZ, Vec<double> A, int64_t LICN, Vec<int
            Vec<int> JCN, Vec<int> ICN, Vec<int> IWORK5, Vec<int> NBRPTR, Vec<double> W,
            int& IFLAG) {
   auto& st = rs.solver.ma28;
-  st.k_EPS = st.EPS;
   st.k_unit = st.MSGUNIT;
   RecordFile* msg = solver_unit(rs, st.MSGUNIT);
   auto refuse = [&](int code, const Format& why, int64_t value) {
@@ -160,7 +159,6 @@ void MA28B(RunState& rs, int N, int64_t NZ, Vec<double> A, int64_t LICN, Vec<int
   Vec<int> ROWLEN = IWORK5.column(1, N), LOWLEN = IWORK5.column(4, N);
   int flag = 0;
   MA30B(rs, N, ICN, A, LICN, ROWLEN, LOWLEN, W, NBRPTR.column(2, N), flag);
-  st.RMIN = st.k_RMIN;
   if (flag < 0) {
     IFLAG = -2;
     if (msg) {

@@ -656,11 +656,11 @@ void MA30A(RunState& rs, int N, Vec<int> ICN, Vec<double> A, int64_t LICN, Vec<i
   }
   U = kr.U;
   IFLAG = kr.iflag;
-  st.k_IRNCP = kr.irncp;
-  st.k_ICNCP = kr.icncp;
-  st.k_MINIRN = kr.minirn;
-  st.k_MINICN = kr.minicn;
-  st.k_IRANK = kr.irank;
+  st.IRNCP = kr.irncp;
+  st.ICNCP = kr.icncp;
+  st.MINIRN = kr.minirn;
+  st.MINICN = kr.minicn;
+  st.IRANK = kr.irank;
 }
 
 }  // namespace mirtal

@@ -14,7 +14,7 @@ const Format kSingular("(' ERROR RETURN FROM MA30B/BD SINGULARITY',' DETECTED IN
 void MA30B(RunState& rs, int N, Vec<int> ICN, Vec<double> A, int64_t LICN, Vec<int> ROWLEN,
            Vec<int> LOWLEN, Vec<double> W, Vec<int> rowstart, int& IFLAG) {
   auto& st = rs.solver.ma28;
-  double rmin = st.k_EPS;
+  double rmin = st.EPS;
   for (int j = 1; j <= N; ++j) W(j) = 0.0;
   rowstart(1) = static_cast<int>(st.LUSPAN[0]);
   for (int k = 1; k < N; ++k) rowstart(k + 1) = rowstart(k) + ROWLEN(k);
@@ -50,7 +50,7 @@ void MA30B(RunState& rs, int N, Vec<int> ICN, Vec<double> A, int64_t LICN, Vec<i
       rmin = ratio;
     }
   }
-  st.k_RMIN = rmin;
+  st.RMIN = rmin;
   IFLAG = flag;
   (void)LICN;
 }
