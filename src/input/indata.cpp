@@ -17,7 +17,7 @@ const Format kSeparator("(5X,117('*'))");
 const Format kHeading("(/,'     VORTAN INPUT DATA',/)");
 const Format kTitle("(5X,'PROBLEM TITLE: ',A80,/)");
 
-const Format kSpecifications("(/,5X,'PROBLEM SPECIFICATIONS',/)");
+const Format kProblemHeading("(/,5X,'PROBLEM SPECIFICATIONS',/)");
 const Format kRecord1Heading(
     "('     NOITE     KDATA      MCYC      MSEC     ','MCYPR              MOP                   ',"
     "'DIFF0          TEXP            BE')");
@@ -77,10 +77,10 @@ const Format kInitial5("(5X,10X,A5,5(5X,E10.4))");
 
 const Format kEnd("(/,5X,'END OF INPUT DATA',/)");
 
-void problem_specifications(RunState& rs) {
+void problem_parameters(RunState& rs) {
   RecordFile& out = rs.files.out;
   const Params& p = rs.par;
-  out.write(kSpecifications);
+  out.write(kProblemHeading);
   out.write(kRecord1Heading);
   out.write(kRecord1, p.NOITE, p.KDATA, p.MCYC, p.MSEC, p.MCYPR, p.MOP, p.DIFF0, p.TEXP, p.BE);
   out.write(kRecord2Heading);
@@ -174,7 +174,7 @@ void INDATA(RunState& rs) {
   out.write(kTitle, rs.TITLE);
   out.write(kSeparator);
   out.write(kSeparator);
-  problem_specifications(rs);
+  problem_parameters(rs);
   out.write(kSeparator);
   rocks(rs);
   out.write(kSeparator);
