@@ -3,6 +3,7 @@
 // Tables keep the program's names and are indexed from 1 (array.h).
 #pragma once
 
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -242,6 +243,12 @@ struct LaplaceWork {
   Array1<double> SORB1PRT, SORB2PRT;
   Array1<cplx> QDTAB, QDTAB2, DCF, ACF, BCF;
   Array1<int> IQD1, IQD2, IQD3;
+  // Stehfest weights V(1..N) and the factorials 0!..N! they come from, made
+  // once, on first use, for N = NITR of that moment (at most 20).
+  bool stehfest_made = false;
+  int NSTEHF = 0;
+  FixedArray<double, 20> VSTEHF;
+  std::array<double, 21> FACTRL{};
 };
 
 // Files of the run, keyed by their fixed names. Paths are relative to `dir`
