@@ -9,7 +9,7 @@ const Format kVersion(
     "(/,6X,'TKINFA   1.00      8 September 2000',6X,'FUNCTION TO COMPUTE THE COLLOID KINETIC ',"
     "'FILTRATION FACTOR')");
 
-constexpr double kBoltzmann = 1.38048e-23;         // J/K
+constexpr double kBoltzmann = 1.38048e-23;  // J/K
 constexpr double kKelvin = static_cast<double>(273.16f);  // held in single precision
 constexpr double kPi = 3.141592653589793;
 constexpr double k3Pi = 9.42477796076938;

@@ -139,6 +139,19 @@ TEST(TSofi, KineticStepBalancesTheHeldAmount) {
   }
 }
 
+// A Newton iterate below 0 gains nothing by the Freundlich power (which has
+// no value there); the held amount only releases and decays.
+TEST(TSofi, NegativeIterateGainsNothingByFreundlich) {
+  TracerTables t;
+  t.set_model(1, 1, 1, 6, 3.0e-3, 0.8, 4.0e-6);
+  t.rs.tr.Dt_t(1) = 1.0e4;
+  t.rs.tr.ALAMDA(1) = 1.0e-6;
+  double e = 0, S = 0, transfer = 0;
+  T_SOFI(t.rs, 1, 1, 1855.0, kRho * 1855.0, kRho, kMu, 1, 1, -2.0e-9, 1, 5.0e-3, e, S, transfer);
+  EXPECT_DOUBLE_EQ(S, 5.0e-3 / (1.0 + 1.0e4 * (4.0e-6 + 1.0e-6)));
+  EXPECT_DOUBLE_EQ(transfer, -1.0e4 * 4.0e-6 * S);
+}
+
 // The correlations' coefficient is the element's own: it is stored in the
 // set's first slot and used there for the gain; a secondary set keeps to
 // slots 4 to 6.

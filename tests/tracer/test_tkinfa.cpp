@@ -39,7 +39,7 @@ double yao_rate(const Case& c, bool still = false) {
 }
 
 // Rajagopalan and Tien (1976) with Happel's A_s, a Hamaker constant of
-// 1e-20 J and the gravity number as the definitions give it (over pi).
+// 1e-20 J and the program's gravity number (with its factor 1/pi).
 double happel_rate(const Case& c, bool settling = true) {
   const double g = std::pow(1.0 - c.phi, 1.0 / 3.0);
   const double As = 2.0 * (1.0 - std::pow(g, 5)) /
@@ -91,7 +91,7 @@ TEST(Tkinfa, CorrelationsAgreeWithTheirPublishedForms) {
       }
     }
   }
-  // The reference case with the definitions' constants.
+  // The reference case: 1.92833e-8 and 8.05825e-8 1/s.
   EXPECT_NEAR(yao_rate(cases[0]), 1.92833e-8, 1e-13);
   EXPECT_NEAR(happel_rate(cases[0]), 8.05825e-8, 1e-13);
 }
