@@ -212,6 +212,29 @@ TEST(NeighbourIndex, FilesHoldTheRecordsOfTheirLayouts) {
                    "       5"}));
 }
 
+TEST(NeighbourIndex, FilesOfOneRunReadBackByTheNext) {
+  for (const MeshCase& m : mesh_cases()) {
+    TracerMesh first = make_mesh(m, std::string(m.name) + " first");
+    tracer_entry(first.rs);
+    first.flush();
+    TracerMesh next = make_mesh(m, std::string(m.name) + " next");
+    next.put("INDEX", first.file("INDEX"));
+    next.put("UNVEC", first.file("UNVEC"));
+    next.rs.par.MOP(23) = 9;
+    spoil(next.rs);
+    tracer_entry(next.rs);
+    expect_index(next.rs, m);
+    // The vectors to the 14 digits of their records.
+    const ConnectionTable& c = next.rs.conn;
+    for (size_t k = 0; k < m.iunv.size(); ++k) EXPECT_EQ(c.IUNV(int64_t(k + 1)), m.iunv[k]) << m.name;
+    for (size_t j = 0; j < m.links.size(); ++j)
+      for (int d = 1; d <= 3; ++d) {
+        EXPECT_NEAR(c.UNV1(int64_t(j + 1), d), m.unv1[j][size_t(d - 1)], 1e-13) << m.name;
+        EXPECT_NEAR(c.UNV2(int64_t(j + 1), d), m.unv2[j][size_t(d - 1)], 1e-13) << m.name;
+      }
+  }
+}
+
 TEST(NeighbourIndex, FilesOfAnEarlierRunAreRewrittenUnlessReadBack) {
   const MeshCase& m = mesh_cases()[1];
   const std::string old = lines({"OLD", "OLD", "OLD", "OLD", "OLD", "OLD", "OLD", "OLD", "OLD",
