@@ -17,7 +17,8 @@
 
 namespace mirtal {
 
-// A connection the tracers see: both ends named and at least one of them active.
+// A qualifying connection, one the tracers see: both ends named and at
+// least one of them active.
 inline bool takes_part(const RunState& rs, int64_t c) {
   const int e1 = rs.conn.IEL1(c), e2 = rs.conn.IEL2(c);
   return e1 != 0 && e2 != 0 && (e1 <= rs.n.NEL_a || e2 <= rs.n.NEL_a);
