@@ -14,7 +14,7 @@
 
 namespace {
 
-using mirtal::Vec1;
+using mirtal::Vec;
 
 constexpr int kSide = 100;
 constexpr int kIterations = 20;
@@ -69,14 +69,14 @@ Problem build() {
 mirtal::IterativeArgs args(Problem& p) {
   mirtal::IterativeArgs a;
   a.N = p.N;
-  a.RHS = Vec1<const double>(p.rhs.data(), p.N);
-  a.SOLN = Vec1<double>(p.soln.data(), p.N);
+  a.RHS = Vec<const double>(p.rhs.data(), p.N);
+  a.SOLN = Vec<double>(p.soln.data(), p.N);
   a.NNZ = p.NNZ;
-  a.IRN = Vec1<int>(p.irn.data(), int64_t(p.irn.size()));
-  a.ICN = Vec1<int>(p.icn.data(), int64_t(p.icn.size()));
-  a.CO = Vec1<double>(p.co.data(), int64_t(p.co.size()));
-  a.RWORK = Vec1<double>(p.rwork.data(), int64_t(p.rwork.size()));
-  a.IWORK = Vec1<int>(p.iwork.data(), int64_t(p.iwork.size()));
+  a.IRN = Vec<int>(p.irn.data(), int64_t(p.irn.size()));
+  a.ICN = Vec<int>(p.icn.data(), int64_t(p.icn.size()));
+  a.CO = Vec<double>(p.co.data(), int64_t(p.co.size()));
+  a.RWORK = Vec<double>(p.rwork.data(), int64_t(p.rwork.size()));
+  a.IWORK = Vec<int>(p.iwork.data(), int64_t(p.iwork.size()));
   return a;
 }
 

@@ -16,14 +16,14 @@ void DSLUCS(const IterativeArgs& a, double& TOLER, int MAXIT, int& ITER, double&
   IluLayout lay;
   if (!solver_opening("DSLUCS", a, TOLER, ITER, ERR, IERR, lay)) return;
   const int N = a.N;
-  const Vec1<const int> irn = a.IRN, icn = a.ICN;
-  const Vec1<const double> co = a.CO, rw = a.RWORK;
-  const Vec1<const int> iw = a.IWORK;
-  double* v0 = a.RWORK.p + (lay.NLOWER + lay.NUPPER + N);  // first vector, position +1
+  const Vec<const int> irn = a.IRN, icn = a.ICN;
+  const Vec<const double> co = a.CO, rw = a.RWORK;
+  const Vec<const int> iw = a.IWORK;
+  double* v0 = a.RWORK.data() + (lay.NLOWER + lay.NUPPER + N);  // first vector, position +1
   double *r = v0, *r0 = v0 + N, *p = v0 + 2 * N, *q = v0 + 3 * N, *u = v0 + 4 * N,
          *w = v0 + 5 * N, *y = v0 + 6 * N;
-  double* x = a.SOLN.p;
-  const double* b = a.RHS.p;
+  double* x = a.SOLN.data();
+  const double* b = a.RHS.data();
 
   // r holds the preconditioned residual with the sign of A x - b.
   AXMULT(N, x, r, irn, icn, co);

@@ -12,43 +12,6 @@
 
 namespace mirtal {
 
-// A 1-based view of n consecutive values of a table: a column of IWORK5 or
-// NBRPTR, or the whole of CO. Index checks as for the tables (array.h).
-template <class T>
-class Vec {
- public:
-  Vec() = default;
-  Vec(T* first, int64_t n) : p_(first), n_(n) {}
-  T& operator()(int64_t i) const {
-    MIRTAL_BOUND("solver array index", i, 1, n_);
-    return p_[i - 1];
-  }
-  int64_t size() const { return n_; }
-  T* data() const { return p_; }
-  // Values k+1 .. k+n of this view as a view of their own.
-  Vec part(int64_t k, int64_t n) const {
-    MIRTAL_BOUND("solver array part", k + n, k, n_);
-    return Vec(p_ + k, n);
-  }
-  // Column c (1-based) of n values.
-  Vec column(int c, int64_t n) const { return part((c - 1) * n, n); }
-
- private:
-  T* p_ = nullptr;
-  int64_t n_ = 0;
-};
-
-template <class T>
-Vec<T> vec(Array1<T>& a) {
-  return Vec<T>(a.data(), a.size());
-}
-// The first n values of a table.
-template <class T>
-Vec<T> vec(Array1<T>& a, int64_t n) {
-  MIRTAL_BOUND("solver table length", n, 0, a.size());
-  return Vec<T>(a.data(), n);
-}
-
 // MA28A: analysis and factorisation of the N x N matrix given by the NZ triads
 // (IRN(k), ICN(k), A(k)). On return A/ICN hold the off-diagonal blocks and the
 // LU factors, IWORK5 (5 columns of N) ROWLEN, ROWPERM, COLPERM, LOWLEN,

@@ -12,7 +12,7 @@ static const Format kSortCount(
 static const Format kSortFlag(
     "(/,'QS2I1D- the sort control parameter, k, ','was not 1 OR -1.')");
 
-void QS2I1D(Vec1<int> K, Vec1<int> IC, Vec1<double> RC, int64_t n, int kflag, RecordFile* log) {
+void QS2I1D(Vec<int> K, Vec<int> IC, Vec<double> RC, int64_t n, int kflag, RecordFile* log) {
   if (n < 1) {
     if (log) log->write(kSortCount);
     return;
@@ -77,7 +77,7 @@ void QS2I1D(Vec1<int> K, Vec1<int> IC, Vec1<double> RC, int64_t n, int kflag, Re
     for (int64_t k = 1; k <= n; ++k) K(k) = -K(k);
 }
 
-void TRICOL(int N, int64_t NNZ, Vec1<int> IRN, Vec1<int> ICN, Vec1<double> CO, RecordFile* log) {
+void TRICOL(int N, int64_t NNZ, Vec<int> IRN, Vec<int> ICN, Vec<double> CO, RecordFile* log) {
   // With the diagonal alone (NNZ = N) position N+1 lies behind the entries and
   // proves nothing; converting such a system again gives the same format.
   if (NNZ > N && ICN(N + 1) == NNZ + 1) return;
@@ -113,7 +113,7 @@ void TRICOL(int N, int64_t NNZ, Vec1<int> IRN, Vec1<int> ICN, Vec1<double> CO, R
   }
 }
 
-void count_triangles(int N, Vec1<const int> IRN, Vec1<const int> ICN, int64_t& NLOWER,
+void count_triangles(int N, Vec<const int> IRN, Vec<const int> ICN, int64_t& NLOWER,
                      int64_t& NUPPER) {
   NLOWER = NUPPER = 0;
   for (int j = 1; j <= N; ++j)
