@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "common/record.h"
-#include "solvers/lineq.h"
+#include "solvers/cpu_reading.h"
 
 extern "C" {
 void dgbtrf_(const int* m, const int* n, const int* kl, const int* ku, double* ab,
