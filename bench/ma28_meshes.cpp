@@ -121,7 +121,7 @@ struct Ma28 {
     const int64_t n = m.n;
     if (!s.CO.allocate(licn) || !s.ICN.allocate(licn) || !s.IRN.allocate(lirn) ||
         !s.IWORK.allocate(static_cast<int64_t>(m.row.size())) || !s.IWORK5.allocate(5 * n) ||
-        !s.NBRPTR.allocate(8 * n) || !s.WORKR1.allocate(n) || !rs.prim.RES.allocate(n))
+        !s.NBRPTR.allocate(9 * n) || !s.WORKR1.allocate(n) || !rs.prim.RES.allocate(n))
       std::abort();
   }
   void load(bool refactor) {
