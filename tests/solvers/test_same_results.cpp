@@ -143,6 +143,7 @@ TEST(SameResults, AnalysisGivesTheReferencePivotsFactorsAndStatistics) {
       {"random 400, U 0.1", random_sparse(400, 4, 10, true), 0.1},
       {"random 300 spread, U 2 (clamped)", spread(random_sparse(300, 5, 11, false), 12), 2.0},
       {"random 250 with duplicates", with_duplicates(random_sparse(250, 4, 13, true), 14), 0.1},
+      {"seven-point 6x5x4 with duplicates, U 0", with_duplicates(mesh(6, 5, 4, 18), 19), 0.0},
       {"reducible", reducible({1, 3, 1, 40, 7, 1, 25, 2}, 15), 0.1},
       {"numerically singular row", zero_row(mesh(12, 12, 1, 16), 70, false), 0.1},
       {"structurally singular row", zero_row(mesh(12, 12, 1, 17), 33, true), 0.1},
