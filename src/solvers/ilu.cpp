@@ -180,15 +180,22 @@ void AXMULT(int N, const double* x, double* y, Vec<const int> IRN, Vec<const int
   const int* ptr = ICN.data();  // ptr[j-1] = ICN(j)
   const int* row = IRN.data() - 1;
   const double* val = CO.data() - 1;
-  for (int i = 0; i < N; ++i) y[i] = 0.0;
   double* y1 = y - 1;
+  // y is set to zero row by row just ahead of the first entry that adds to
+  // it, while its place is about to be in the cache anyway.
+  int zeroed = 0;
   for (int j = 0; j < N; ++j) {
     const double xj = x[j];
     const int b = ptr[j], e = ptr[j + 1];
     __builtin_prefetch(val + b + kAhead);
     __builtin_prefetch(row + b + kAhead);
-    for (int p = b; p < e; ++p) y1[row[p]] = y1[row[p]] + val[p] * xj;
+    for (int p = b; p < e; ++p) {
+      const int r = row[p];
+      while (zeroed < r) y1[++zeroed] = 0.0;
+      y1[r] = y1[r] + val[p] * xj;
+    }
   }
+  while (zeroed < N) y1[++zeroed] = 0.0;
 }
 
 void ATMULT(int N, const double* x, double* y, Vec<const int> IRN, Vec<const int> ICN,
@@ -240,44 +247,51 @@ void forward(int N, const double* b, double* x, const int* ptr, const int* idx, 
   }
 }
 
-// For j = N down to 2: x(index(f)) -= value(f) x(j) over the entries f of
-// column j (a column-oriented triangle: U for ILUSOL, L^T for ILUSLT).
-void backward(int N, double* x, const int* ptr, const int* idx, const double* val) {
+// x(i) = x(i) pivinv(i) for all i, then for j = N down to 2: x(index(f)) -=
+// value(f) x(j) over the entries f of column j (a column-oriented triangle:
+// U for ILUSOL, L^T for ILUSLT). Each x(i) is scaled just before it is first
+// read or updated, rows below j being the only ones column j touches.
+void scale_backward(int N, double* x, const double* pivinv1, const int* ptr, const int* idx,
+                    const double* val) {
   double* x1 = x - 1;
+  int scaled = N + 1;  // x(scaled..N) are scaled
+  auto scale_from = [&](int r) {
+    while (scaled > r) {
+      --scaled;
+      x1[scaled] = x1[scaled] * pivinv1[scaled];
+    }
+  };
   int carry_row = 0;  // the last row updated, and its new value
   double carry = 0.0;
   for (int j = N; j >= 2; --j) {
     const int f0 = ptr[j], f1 = ptr[j + 1];
     __builtin_prefetch(val + f1 - kAhead);
     __builtin_prefetch(idx + f1 - kAhead);
+    scale_from(j);
     const double xj = carry_row == j ? carry : x1[j];
     for (int f = f0; f < f1; ++f) {
       const int r = idx[f];
+      if (r < scaled) scale_from(r);
       const double v = x1[r] - val[f] * xj;
       x1[r] = v;
       carry_row = r;
       carry = v;
     }
   }
-}
-
-void scale(int N, double* x, const double* pivinv1) {
-  for (int i = 0; i < N; ++i) x[i] = x[i] * pivinv1[i + 1];
+  scale_from(1);
 }
 }  // namespace
 
 void ILUSOL(int N, const double* b, double* x, Vec<const double> RWORK, Vec<const int> IWORK) {
   const Factors F = factors(RWORK, IWORK);
   forward(N, b, x, F.lptr, F.lcol, F.lval);
-  scale(N, x, F.pivinv);
-  backward(N, x, F.uptr, F.urow, F.uval);
+  scale_backward(N, x, F.pivinv, F.uptr, F.urow, F.uval);
 }
 
 void ILUSLT(int N, const double* b, double* x, Vec<const double> RWORK, Vec<const int> IWORK) {
   const Factors F = factors(RWORK, IWORK);
   forward(N, b, x, F.uptr, F.urow, F.uval);
-  scale(N, x, F.pivinv);
-  backward(N, x, F.lptr, F.lcol, F.lval);
+  scale_backward(N, x, F.pivinv, F.lptr, F.lcol, F.lval);
 }
 
 // Four interleaved partial sums, added pairwise at the end: the order is
@@ -310,7 +324,7 @@ bool ilu_setup(const char* name, const IterativeArgs& a, int64_t int_base, int64
     IERR = 3;
     return false;
   }
-  TRICOL(N, a.NNZ, a.IRN, a.ICN, a.CO, a.log);
+  TRICOL(N, a.NNZ, a.IRN, a.ICN, a.CO, a.log, a.IWORK, a.RWORK);
   int64_t NLOWER = 0, NUPPER = 0;
   count_triangles(N, a.IRN, a.ICN, NLOWER, NUPPER);
   lay = ilu_layout(N, NLOWER, NUPPER, int_base, real_tail);

@@ -29,7 +29,11 @@ void QS2I1D(Vec<int> K, Vec<int> IC, Vec<double> RC, int64_t n, int kflag, Recor
 // Triads -> column format in place (pointers in ICN(1..N+1), the diagonal at
 // the head of each column, the other rows increasing). ICN needs
 // max(NNZ, N+1) places. A system already in column format is left alone.
-void TRICOL(int N, int64_t NNZ, Vec<int> IRN, Vec<int> ICN, Vec<double> CO, RecordFile* log);
+// With NNZ + N + 1 integers of IWORK and NNZ reals of RWORK as scratch the
+// work is linear in NNZ where the result does not depend on how the sort
+// orders equal keys; else, and without the scratch, the entries are sorted.
+void TRICOL(int N, int64_t NNZ, Vec<int> IRN, Vec<int> ICN, Vec<double> CO, RecordFile* log,
+            Vec<int> IWORK = {}, Vec<double> RWORK = {});
 
 // Entries of the column format below (row > column) and above the diagonal.
 // A repeated diagonal entry counts as lower, where ILUSET puts it.

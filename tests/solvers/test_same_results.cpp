@@ -169,5 +169,180 @@ TEST(SameResults, AnalysisGivesTheReferencePivotsFactorsAndStatistics) {
   }
 }
 
+
+// --- the column format and the iteration ----------------------------------
+
+System with_triads(System s, std::vector<Triad> extra) {
+  for (const Triad& t : extra) s.t.push_back(t);
+  return s;
+}
+// Off-diagonal connections listed twice, halves of the coefficient each.
+System split_connections(System s, unsigned seed) {
+  s = shuffled_copy(s, seed);
+  const size_t nt = s.t.size();
+  for (size_t k = 0; k < nt; k += 3)
+    if (s.t[k].i != s.t[k].j) {
+      s.t[k].a *= 0.5;
+      s.t.push_back(s.t[k]);
+    }
+  return s;
+}
+System diagonal_only(int n) {
+  System s;
+  s.n = n;
+  for (int i = 1; i <= n; ++i) s.t.push_back({i, i, 1.0 + i});
+  s.b = random_rhs(n, 3);
+  return s;
+}
+
+struct FormatCase {
+  const char* name;
+  System s;
+};
+
+std::vector<FormatCase> format_cases() {
+  return {
+      {"seven-point 9x7x5", seven_point(9, 7, 5, 0.5, 1.5)},
+      {"seven-point shuffled", shuffled_copy(seven_point(12, 10, 3, 0.1, 1.0), 4)},
+      {"tree", shuffled_copy(tree(7), 5)},
+      {"tridiagonal", tridiagonal(40)},
+      {"diagonal alone", diagonal_only(17)},
+      {"repeated off-diagonal positions", split_connections(seven_point(6, 6, 6, 0.5, 1.0), 6)},
+      {"repeated diagonal", with_triads(tridiagonal(30), {{7, 7, 0.5}, {30, 30, 1.5}})},
+      {"column without diagonal",
+       [] {
+         System s = tridiagonal(20);
+         s.t.erase(s.t.begin() + 4);  // (5, 5)
+         return s;
+       }()},
+  };
+}
+
+struct Converted {
+  std::vector<int> irn, icn;
+  std::vector<uint64_t> co;
+};
+Converted convert(const System& s, bool reference, int64_t scratch) {
+  SolverRun r(s, scratch, scratch);
+  IterativeArgs a = r.args();
+  if (reference)
+    reference::TRICOL(r.N, r.NNZ, a.IRN, a.ICN, a.CO, nullptr);
+  else
+    TRICOL(r.N, r.NNZ, a.IRN, a.ICN, a.CO, nullptr, a.IWORK, a.RWORK);
+  return {r.irn, r.icn, bits(r.co.data(), int64_t(r.co.size()))};
+}
+
+TEST(SameResults, ConversionGivesTheReferenceColumnFormat) {
+  for (const FormatCase& c : format_cases()) {
+    SCOPED_TRACE(c.name);
+    const Converted ref = convert(c.s, true, 0);
+    const int64_t nnz = int64_t(c.s.t.size());
+    // Scratch enough, and one integer short (the sort itself then).
+    for (int64_t scratch : {nnz + c.s.n + 1, nnz + c.s.n}) {
+      const Converted lib = convert(c.s, false, scratch);
+      EXPECT_EQ(lib.irn, ref.irn);
+      EXPECT_EQ(lib.icn, ref.icn);
+      EXPECT_EQ(lib.co, ref.co);
+    }
+  }
+}
+
+// Vectors with the values that tell additions apart: signed zeros,
+// infinities, not-a-number, and ordinary values.
+std::vector<double> awkward(int n, unsigned seed) {
+  std::vector<double> x = random_rhs(n, seed);
+  const double odd[] = {0.0, -0.0, INFINITY, -INFINITY, NAN, 1e300, -1e-300};
+  for (int i = 0; i < n; i += 5) x[i] = odd[(i / 5) % 7];
+  return x;
+}
+
+TEST(SameResults, ProductsAndPreconditionerSolvesGiveTheReferenceBits) {
+  for (FormatCase c : format_cases()) {
+    SCOPED_TRACE(c.name);
+    // A zero among the coefficients: its products are signed zeros.
+    c.s.t.back().a = -0.0;
+    SolverRun r(c.s);
+    IterativeArgs a = r.args();
+    int ITER = 0, IERR = 0;
+    double ERR = 0;
+    IluLayout lay;
+    ASSERT_TRUE(ilu_setup("DSLUCS", a, 10, 7 * int64_t(r.N), ITER, ERR, IERR, lay));
+    for (unsigned seed : {1u, 2u}) {
+      for (const std::vector<double>& x : {random_rhs(r.N, seed), awkward(r.N, seed)}) {
+        std::vector<double> y(r.N, 7.0), yr(r.N, -7.0);
+        AXMULT(r.N, x.data(), y.data(), a.IRN, a.ICN, a.CO);
+        reference::AXMULT(r.N, x.data(), yr.data(), a.IRN, a.ICN, a.CO);
+        EXPECT_EQ(bits(y.data(), r.N), bits(yr.data(), r.N)) << "A x";
+        ILUSOL(r.N, x.data(), y.data(), a.RWORK, a.IWORK);
+        reference::ILUSOL(r.N, x.data(), yr.data(), a.RWORK, a.IWORK);
+        EXPECT_EQ(bits(y.data(), r.N), bits(yr.data(), r.N)) << "(L D U)^-1 x";
+        ILUSLT(r.N, x.data(), y.data(), a.RWORK, a.IWORK);
+        reference::ILUSLT(r.N, x.data(), yr.data(), a.RWORK, a.IWORK);
+        EXPECT_EQ(bits(y.data(), r.N), bits(yr.data(), r.N)) << "((L D U)^T)^-1 x";
+      }
+    }
+  }
+}
+
+struct Solve {
+  std::vector<uint64_t> soln, rwork;
+  std::vector<int> iwork, irn, icn;
+  int ITER = 0, IERR = 0;
+  uint64_t ERR = 0, TOLER = 0;
+  std::string log;
+};
+Solve dslucs(const System& s, double toler, int maxit, bool reference) {
+  SolverRun r(s);
+  RecordFile log;
+  log.open_text("LINEQ", "");
+  r.log = &log;
+  r.TOLER = toler;
+  r.MAXIT = maxit;
+  const IterativeArgs a = r.args();
+  if (reference)
+    reference::DSLUCS(a, r.TOLER, r.MAXIT, r.ITER, r.ERR, r.IERR);
+  else
+    DSLUCS(a, r.TOLER, r.MAXIT, r.ITER, r.ERR, r.IERR);
+  Solve o;
+  o.soln = bits(r.soln.data(), r.N);
+  // The work arrays: factors and the vectors of the iteration; the
+  // conversion's scratch is overwritten by them.
+  o.rwork = bits(r.rwork.data(), int64_t(r.rwork.size()));
+  o.iwork = r.iwork;
+  o.irn = r.irn;
+  o.icn = r.icn;
+  o.ITER = r.ITER;
+  o.IERR = r.IERR;
+  std::memcpy(&o.ERR, &r.ERR, sizeof o.ERR);
+  std::memcpy(&o.TOLER, &r.TOLER, sizeof o.TOLER);
+  o.log = log.contents();
+  return o;
+}
+
+TEST(SameResults, DefaultSolverGivesTheReferenceIteratesCountsAndLog) {
+  std::vector<FormatCase> cases = format_cases();
+  cases.push_back({"mesh 40x40", seven_point(40, 40, 1, 0.01, 2.0)});
+  cases.push_back({"mesh 14x12x10", seven_point(14, 12, 10, 0.001, 1.0)});
+  System zero = seven_point(5, 5, 5, 0.5, 1.0);
+  zero.b.assign(zero.b.size(), 0.0);
+  cases.push_back({"zero right-hand side", zero});
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // To convergence, at an iteration limit, and with the tolerance raised.
+    for (const auto& [toler, maxit] :
+         std::vector<std::pair<double, int>>{{1e-7, 200}, {1e-12, 3}, {0.0, 400}}) {
+      const Solve ref = dslucs(c.s, toler, maxit, true), lib = dslucs(c.s, toler, maxit, false);
+      EXPECT_EQ(lib.ITER, ref.ITER);
+      EXPECT_EQ(lib.IERR, ref.IERR);
+      EXPECT_EQ(lib.ERR, ref.ERR);
+      EXPECT_EQ(lib.TOLER, ref.TOLER);
+      EXPECT_EQ(lib.soln, ref.soln);
+      EXPECT_EQ(lib.log, ref.log);
+      EXPECT_EQ(lib.irn, ref.irn);
+      EXPECT_EQ(lib.icn, ref.icn);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mirtal::test
