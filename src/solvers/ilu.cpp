@@ -180,22 +180,15 @@ void AXMULT(int N, const double* x, double* y, Vec<const int> IRN, Vec<const int
   const int* ptr = ICN.data();  // ptr[j-1] = ICN(j)
   const int* row = IRN.data() - 1;
   const double* val = CO.data() - 1;
+  for (int i = 0; i < N; ++i) y[i] = 0.0;
   double* y1 = y - 1;
-  // y is set to zero row by row just ahead of the first entry that adds to
-  // it, while its place is about to be in the cache anyway.
-  int zeroed = 0;
   for (int j = 0; j < N; ++j) {
     const double xj = x[j];
     const int b = ptr[j], e = ptr[j + 1];
     __builtin_prefetch(val + b + kAhead);
     __builtin_prefetch(row + b + kAhead);
-    for (int p = b; p < e; ++p) {
-      const int r = row[p];
-      while (zeroed < r) y1[++zeroed] = 0.0;
-      y1[r] = y1[r] + val[p] * xj;
-    }
+    for (int p = b; p < e; ++p) y1[row[p]] = y1[row[p]] + val[p] * xj;
   }
-  while (zeroed < N) y1[++zeroed] = 0.0;
 }
 
 void ATMULT(int N, const double* x, double* y, Vec<const int> IRN, Vec<const int> ICN,
