@@ -237,8 +237,14 @@ void BM_meshes(benchmark::State& state, int nx, int ny, int nz) {
     err_k /= xmax;
   }
   const double it = static_cast<double>(state.iterations());
-  g_results.push_back({nz > 1 ? "seven-point" : "five-point", double(m.n), t_ma / it, t_mb / it,
-                       t_ka / it, t_kr / it});
+  // The library runs a benchmark more than once while it settles its
+  // iteration count: the last run of a mesh is the one reported.
+  const Result r{nz > 1 ? "seven-point" : "five-point", double(m.n), t_ma / it, t_mb / it,
+                 t_ka / it, t_kr / it};
+  if (!g_results.empty() && g_results.back().family == r.family && g_results.back().n == r.n)
+    g_results.back() = r;
+  else
+    g_results.push_back(r);
   state.counters["N"] = m.n;
   state.counters["NZ"] = static_cast<double>(m.row.size());
   state.counters["ma28_ms"] = 1e3 * t_ma / it;
