@@ -7,7 +7,11 @@
 // call and element of the assembly, the properties and the linear solver,
 // their shares of the run, and the time per Newton iteration and element
 // outside the linear solver as a ratio to that of the smallest block (flat
-// means the work there grows linearly with the mesh).
+// means the work there grows linearly with the mesh). Then the banded solver
+// on a block of 20 elements declaring 100 and 2*10^7 connections: the time
+// per Newton iteration of the executive (the allocation happens before it)
+// and the ratio of the two, which is 1 when the solver's work follows the
+// mesh and not the declared capacity.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -86,12 +90,16 @@ void write_files(const Block& b, const std::filesystem::path& dir) {
   f << "\n";
 }
 
-std::string deck(const Block& b) {
+// declared: the connections the allocation header declares (0: those of the
+// block); mop21: the linear solver.
+std::string deck(const Block& b, long declared, int mop21) {
   char head[256];
   std::snprintf(head, sizeof head,
                 "VORTAN/MIRTAL MEMORY ALLOCATION\n%10ld%10ld 5\n         1         1\n"
                 "         2\n         0\n",
-                b.active() + b.boundary(), b.connections());
+                b.active() + b.boundary(), declared > 0 ? declared : b.connections());
+  std::string param = "20 1 100   01000000000000000000000000000\n";
+  param[15 + 21] = static_cast<char>('0' + mop21);  // MOP(k) in column 16 + k
   // 20 Newton iterations at most, first step 1e10 s (the flow settles in it),
   // saturated sand, default water properties, default solver.
   return std::string(head) +
@@ -100,8 +108,8 @@ std::string deck(const Block& b) {
          "SAND1    1    2650.      0.35    1.E-12    1.E-12    1.E-12\n"
          "\n"
          "\n"
-         "PARAM\n"
-         "20 1 100   01000000000000000000000000000\n"
+         "PARAM\n" +
+         param +
          "0.        0.        1.E10\n"
          "1.E-5\n"
          "2.5E5\n"
@@ -121,7 +129,8 @@ double timed(F&& f) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-Timing run(const Block& b, const std::filesystem::path& dir, double& middle, int& iterations) {
+Timing run(const Block& b, const std::filesystem::path& dir, double& middle, int& iterations,
+           long declared = 0, int mop21 = 0) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   write_files(b, dir);
@@ -129,7 +138,7 @@ Timing run(const Block& b, const std::filesystem::path& dir, double& middle, int
   t = Timing{};
   RunState rs;
   rs.files.dir = dir.string();
-  rs.files.in.open_text("benchmark deck", deck(b));
+  rs.files.in.open_text("benchmark deck", deck(b, declared, mop21));
   rs.files.out.open_new((dir / "listing").string());
   rs.hooks.MULTI = MULTI;
   rs.hooks.THYME = THYME;
@@ -187,6 +196,20 @@ int main() {
                 100 * t.multi / t.cycit, 100 * t.eos / t.cycit, 100 * t.lineq / t.cycit,
                 100 * rest / t.cycit, outside / base, middle);
   }
+
+  // The banded solver: the same small block, declared small and large.
+  double per_iteration[2] = {0, 0};
+  const long declared[2] = {100, 20000000};
+  for (int k = 0; k < 2; ++k) {
+    const Timing t = run(Block{20, 1, 1}, dir, middle, iterations, declared[k], 6);
+    per_iteration[k] = t.cycit / iterations;
+    std::printf("banded solver, 20 elements, %9ld connections declared: %d Newton iterations, "
+                "%.3f ms per iteration\n",
+                declared[k], iterations, 1e3 * per_iteration[k]);
+  }
+  std::printf("ratio of the time per Newton iteration, 2*10^7 / 100 declared: %.2f (target at "
+              "most 2)\n",
+              per_iteration[1] / per_iteration[0]);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -6,7 +6,12 @@
 // refactorisation + solve, UMFPACK symbolic + numeric + solve. Counters:
 // milliseconds of each, the ratios MA28 / KLU and MA28 / UMFPACK, and the
 // stored factor entries of each (off-diagonal blocks included, unit
-// diagonals of L not counted).
+// diagonals of L not counted). At the end, per family of meshes, the growth
+// exponents of the times in N beside KLU's, and a closing note on where the
+// analysis spends its time: its cost in refactorisations of the same matrix,
+// of which one is the elimination itself (the refactorisation repeats its
+// arithmetic on the same pattern) and the rest the pivot search and the
+// bookkeeping of lists and storage.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -18,6 +23,7 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "common/run_state.h"
@@ -121,7 +127,7 @@ struct Ma28 {
     const int64_t n = m.n;
     if (!s.CO.allocate(licn) || !s.ICN.allocate(licn) || !s.IRN.allocate(lirn) ||
         !s.IWORK.allocate(static_cast<int64_t>(m.row.size())) || !s.IWORK5.allocate(5 * n) ||
-        !s.NBRPTR.allocate(8 * n) || !s.WORKR1.allocate(n) || !rs.prim.RES.allocate(n))
+        !s.NBRPTR.allocate(9 * n) || !s.WORKR1.allocate(n) || !rs.prim.RES.allocate(n))
       std::abort();
   }
   void load(bool refactor) {
@@ -157,6 +163,13 @@ struct Ma28 {
   }
   double entries() const { return static_cast<double>(rs.solver.ma28.LUSPAN[1]); }
 };
+
+// What each mesh measured, for the summary after all of them.
+struct Result {
+  std::string family;
+  double n = 0, ma28 = 0, ma28b = 0, klu = 0, klu_re = 0;
+};
+std::vector<Result> g_results;
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -224,6 +237,14 @@ void BM_meshes(benchmark::State& state, int nx, int ny, int nz) {
     err_k /= xmax;
   }
   const double it = static_cast<double>(state.iterations());
+  // The library runs a benchmark more than once while it settles its
+  // iteration count: the last run of a mesh is the one reported.
+  const Result r{nz > 1 ? "seven-point" : "five-point", double(m.n), t_ma / it, t_mb / it,
+                 t_ka / it, t_kr / it};
+  if (!g_results.empty() && g_results.back().family == r.family && g_results.back().n == r.n)
+    g_results.back() = r;
+  else
+    g_results.push_back(r);
   state.counters["N"] = m.n;
   state.counters["NZ"] = static_cast<double>(m.row.size());
   state.counters["ma28_ms"] = 1e3 * t_ma / it;
@@ -245,10 +266,10 @@ void BM_meshes(benchmark::State& state, int nx, int ny, int nz) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The Markowitz search grows much faster than the fill on these meshes:
-  // the largest sizes take seconds per factorisation.
-  const int sizes2[][3] = {{24, 24, 1}, {32, 32, 1}, {48, 48, 1}, {64, 64, 1}, {96, 96, 1}};
-  const int sizes3[][3] = {{6, 6, 6}, {8, 8, 8}, {10, 10, 10}, {12, 12, 12}, {14, 14, 14}};
+  const int sizes2[][3] = {{24, 24, 1}, {32, 32, 1}, {48, 48, 1},
+                           {64, 64, 1}, {96, 96, 1}, {128, 128, 1}};
+  const int sizes3[][3] = {{6, 6, 6},    {8, 8, 8},    {10, 10, 10},
+                           {12, 12, 12}, {14, 14, 14}, {16, 16, 16}};
   for (auto& s : sizes2) {
     char name[64];
     std::snprintf(name, sizeof name, "mesh2d/%dx%d", s[0], s[1]);
@@ -262,5 +283,36 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+
+  // Growth exponents between successive sizes: t ~ N^e.
+  std::printf("\n%-12s %7s %10s %10s %10s %8s %8s %8s %8s\n", "mesh", "N", "MA28 ms",
+              "MA28B ms", "KLU ms", "A/B", "e(MA28)", "e(MA28B)", "e(KLU)");
+  const Result* prev = nullptr;
+  for (const Result& r : g_results) {
+    const bool same = prev && prev->family == r.family;
+    std::printf("%-12s %7.0f %10.2f %10.3f %10.3f %8.1f", r.family.c_str(), r.n, 1e3 * r.ma28,
+                1e3 * r.ma28b, 1e3 * r.klu, r.ma28 / r.ma28b);
+    if (same) {
+      const double ln = std::log(r.n / prev->n);
+      std::printf(" %8.2f %8.2f %8.2f\n", std::log(r.ma28 / prev->ma28) / ln,
+                  std::log(r.ma28b / prev->ma28b) / ln, std::log(r.klu / prev->klu) / ln);
+    } else {
+      std::printf("\n");
+    }
+    prev = &r;
+  }
+  for (const char* fam : {"five-point", "seven-point"}) {
+    const Result* last = nullptr;
+    for (const Result& r : g_results)
+      if (r.family == fam) last = &r;
+    if (!last) continue;
+    const double a = last->ma28 / last->ma28b;
+    std::printf("\nNote, %s N = %.0f: the analysis with its solve costs %.1f refactorisations "
+                "with their solve. One of them is the elimination, which the refactorisation "
+                "repeats on the same pattern; the other %.1f (%.0f%% of the analysis) go to "
+                "the pivot search and to keeping the count lists, the column file and the "
+                "storage of the rows.\n",
+                fam, last->n, a, a - 1.0, 100.0 * (a - 1.0) / a);
+  }
   return 0;
 }

@@ -1,7 +1,12 @@
 // The default solver on the seven-point system of 100^3 unknowns: the time of
 // one iteration beside the time the machine needs just to read, once, every
 // array that one iteration reads (the matrix and the factors twice, the
-// vectors 23 times), measured in the same run. Reports the ratio.
+// vectors 17 times), measured in the same run, and the ratio. Then the
+// set-up of one solve from the triads as the assembly leaves them (the
+// conversion to the column format and the incomplete factorisation) beside
+// the iteration and beside the factorisation alone, with the conversion by
+// the plain sort of every entry (what it costs without its scratch) for
+// comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,7 +19,7 @@
 
 namespace {
 
-using mirtal::Vec1;
+using mirtal::Vec;
 
 constexpr int kSide = 100;
 constexpr int kIterations = 20;
@@ -69,14 +74,14 @@ Problem build() {
 mirtal::IterativeArgs args(Problem& p) {
   mirtal::IterativeArgs a;
   a.N = p.N;
-  a.RHS = Vec1<const double>(p.rhs.data(), p.N);
-  a.SOLN = Vec1<double>(p.soln.data(), p.N);
+  a.RHS = Vec<const double>(p.rhs.data(), p.N);
+  a.SOLN = Vec<double>(p.soln.data(), p.N);
   a.NNZ = p.NNZ;
-  a.IRN = Vec1<int>(p.irn.data(), int64_t(p.irn.size()));
-  a.ICN = Vec1<int>(p.icn.data(), int64_t(p.icn.size()));
-  a.CO = Vec1<double>(p.co.data(), int64_t(p.co.size()));
-  a.RWORK = Vec1<double>(p.rwork.data(), int64_t(p.rwork.size()));
-  a.IWORK = Vec1<int>(p.iwork.data(), int64_t(p.iwork.size()));
+  a.IRN = Vec<int>(p.irn.data(), int64_t(p.irn.size()));
+  a.ICN = Vec<int>(p.icn.data(), int64_t(p.icn.size()));
+  a.CO = Vec<double>(p.co.data(), int64_t(p.co.size()));
+  a.RWORK = Vec<double>(p.rwork.data(), int64_t(p.rwork.size()));
+  a.IWORK = Vec<int>(p.iwork.data(), int64_t(p.iwork.size()));
   return a;
 }
 
@@ -104,8 +109,11 @@ struct Span {
 };
 
 // What one iteration reads: the matrix (column pointers, rows, values) and
-// the factors (pointers, indices, values, pivots) twice each, and 23 vector
-// reads of N values (r0 2, r 4, q 3, p 2, u 3, w 6, y 2, x 1).
+// the factors (pointers, indices, values, pivots) twice each, and 17 vector
+// reads of N values: r 2 (the directions, the update of r with its norm and
+// r0 . r), r0 2 (sigma, that update), p 2 (the directions, the product),
+// q 1, u 1, w 6 (the two backward solves, sigma, the update of q, w and x,
+// the second product, the update of r), y 2 (the two forward solves), x 1.
 std::vector<Span> iteration_reads(const Problem& p) {
   const int N = p.N;
   const int* iw = p.iwork.data();
@@ -121,7 +129,7 @@ std::vector<Span> iteration_reads(const Problem& p) {
   s.push_back({iw + (iw[3] - 1), 4 * int64_t(N + 1), 2});  // UPTR
   s.push_back({rw + (iw[4] - 1), 8 * (NL + NU + N), 2});   // LVAL, PIVINV, UVAL
   const double* v0 = rw + (NL + NU + N);
-  const int times[7] = {4, 2, 2, 3, 3, 6, 2};  // r, r0, p, q, u, w, y
+  const int times[7] = {2, 2, 2, 1, 1, 6, 2};  // r, r0, p, q, u, w, y
   for (int k = 0; k < 7; ++k) s.push_back({v0 + int64_t(k) * N, 8 * int64_t(N), times[k]});
   s.push_back({p.soln.data(), 8 * int64_t(N), 1});
   return s;
@@ -177,6 +185,49 @@ void BM_DslucsIterationVersusStream(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DslucsIterationVersusStream)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The set-up of one solve: conversion of fresh triads and the incomplete
+// factorisation, as every solve of a run does it.
+void BM_DslucsSetUp(benchmark::State& state) {
+  static Problem p = build();
+  const Problem triads = p;  // as the assembly leaves them
+  solve_seconds(p, 0);
+  double best_iter = 1e30, best_setup = 1e30, best_ilu = 1e30, best_sorted = 1e30;
+  for (auto _ : state) {
+    best_iter = std::min(best_iter, (solve_seconds(p, kIterations) - solve_seconds(p, 0)) /
+                                        kIterations);
+    for (int k = 0; k < 3; ++k) {
+      Problem q = triads;
+      mirtal::IterativeArgs a = args(q);
+      int ITER = 0, IERR = 0;
+      double ERR = 0;
+      mirtal::IluLayout lay;
+      double t0 = seconds_now();
+      mirtal::ilu_setup("DSLUCS", a, 10, 7 * int64_t(q.N), ITER, ERR, IERR, lay);
+      best_setup = std::min(best_setup, seconds_now() - t0);
+      // The factorisation alone, on the converted matrix.
+      t0 = seconds_now();
+      mirtal::iluset_at(q.N, a.IRN, a.ICN, a.CO, a.RWORK, a.IWORK);
+      best_ilu = std::min(best_ilu, seconds_now() - t0);
+      // The conversion by the plain sort, without scratch.
+      Problem r = triads;
+      a = args(r);
+      t0 = seconds_now();
+      mirtal::TRICOL(r.N, r.NNZ, a.IRN, a.ICN, a.CO, nullptr);
+      best_sorted = std::min(best_sorted, seconds_now() - t0 + best_ilu);
+    }
+  }
+  state.counters["setup_ms"] = best_setup * 1e3;
+  state.counters["ilu_ms"] = best_ilu * 1e3;
+  state.counters["iteration_ms"] = best_iter * 1e3;
+  std::printf("DSLUCS set-up, N = %d: %.1f ms, %.2f iterations (target at most 6) and %.2f times "
+              "the incomplete factorisation alone (%.1f ms; target at most 2); with the "
+              "conversion by the plain sort it would be %.1f ms, %.2f iterations\n",
+              p.N, best_setup * 1e3, best_setup / best_iter, best_setup / best_ilu,
+              best_ilu * 1e3, best_sorted * 1e3, best_sorted / best_iter);
+}
+
+BENCHMARK(BM_DslucsSetUp)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

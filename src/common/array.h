@@ -96,6 +96,47 @@ class Array1 {
   int64_t lo_ = 1;
 };
 
+// A 1-based view of n consecutive values owned elsewhere (a table, a column
+// of one, a solver's work array). Index checks as for the tables.
+template <class T>
+class Vec {
+ public:
+  Vec() = default;
+  Vec(T* first, int64_t n) : p_(first), n_(n) {}
+  // A read-only view from a writable one.
+  template <class U, class = std::enable_if_t<std::is_same_v<const U, T>>>
+  Vec(const Vec<U>& o) : p_(o.data()), n_(o.size()) {}
+  T& operator()(int64_t i) const {
+    MIRTAL_BOUND("solver array index", i, 1, n_);
+    return p_[i - 1];
+  }
+  int64_t size() const { return n_; }
+  T* data() const { return p_; }
+  // Values k+1 .. k+n of this view as a view of their own.
+  Vec part(int64_t k, int64_t n) const {
+    MIRTAL_BOUND("solver array part start", k, 0, n_);
+    MIRTAL_BOUND("solver array part end", k + n, k, n_);
+    return Vec(p_ + k, n);
+  }
+  // Column c (1-based) of n values.
+  Vec column(int c, int64_t n) const { return part((c - 1) * n, n); }
+
+ private:
+  T* p_ = nullptr;
+  int64_t n_ = 0;
+};
+
+template <class T>
+Vec<T> vec(Array1<T>& a) {
+  return Vec<T>(a.data(), a.size());
+}
+// The first n values of a table.
+template <class T>
+Vec<T> vec(Array1<T>& a, int64_t n) {
+  MIRTAL_BOUND("solver table length", n, 0, a.size());
+  return Vec<T>(a.data(), n);
+}
+
 // Two indices, the first running fastest (the storage order of the program's tables).
 template <class T>
 class Array2 {

@@ -17,14 +17,14 @@ void DLUSTB(const IterativeArgs& a, double& TOLER, int MAXIT, int& ITER, double&
   IluLayout lay;
   if (!solver_opening("DLUSTB", a, TOLER, ITER, ERR, IERR, lay)) return;
   const int N = a.N;
-  const Vec1<const int> irn = a.IRN, icn = a.ICN;
-  const Vec1<const double> co = a.CO, rw = a.RWORK;
-  const Vec1<const int> iw = a.IWORK;
-  double* v0 = a.RWORK.p + (lay.NLOWER + lay.NUPPER + N);
+  const Vec<const int> irn = a.IRN, icn = a.ICN;
+  const Vec<const double> co = a.CO, rw = a.RWORK;
+  const Vec<const int> iw = a.IWORK;
+  double* v0 = a.RWORK.data() + (lay.NLOWER + lay.NUPPER + N);
   double *r = v0, *rt = v0 + N, *p = v0 + 2 * N, *s = v0 + 3 * N, *t = v0 + 4 * N,
          *v = v0 + 5 * N, *z = v0 + 6 * N;
-  double* x = a.SOLN.p;
-  const double* b = a.RHS.p;
+  double* x = a.SOLN.data();
+  const double* b = a.RHS.data();
 
   // The residual of the start vector; with the zero start of the driver this
   // is the right-hand side itself.

@@ -15,14 +15,14 @@ void DSLUBC(const IterativeArgs& a, double& TOLER, int MAXIT, int& ITER, double&
   IluLayout lay;
   if (!solver_opening("DSLUBC", a, TOLER, ITER, ERR, IERR, lay)) return;
   const int N = a.N;
-  const Vec1<const int> irn = a.IRN, icn = a.ICN;
-  const Vec1<const double> co = a.CO, rw = a.RWORK;
-  const Vec1<const int> iw = a.IWORK;
-  double* v0 = a.RWORK.p + (lay.NLOWER + lay.NUPPER + N);
+  const Vec<const int> irn = a.IRN, icn = a.ICN;
+  const Vec<const double> co = a.CO, rw = a.RWORK;
+  const Vec<const int> iw = a.IWORK;
+  double* v0 = a.RWORK.data() + (lay.NLOWER + lay.NUPPER + N);
   double *r = v0, *z = v0 + N, *p = v0 + 2 * N, *rs = v0 + 3 * N, *zs = v0 + 4 * N,
          *ps = v0 + 5 * N;
-  double* x = a.SOLN.p;
-  const double* b = a.RHS.p;
+  double* x = a.SOLN.data();
+  const double* b = a.RHS.data();
 
   AXMULT(N, x, r, irn, icn, co);
   for (int i = 0; i < N; ++i) r[i] = b[i] - r[i];

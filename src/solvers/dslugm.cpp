@@ -156,9 +156,9 @@ struct CycleOut {
 
 CycleOut GMRCYC(const IterativeArgs& a, const Segment& S, const CycleIn& in) {
   const int N = S.N, m = S.m;
-  const Vec1<const int> irn = a.IRN, icn = a.ICN;
-  const Vec1<const double> co = a.CO, rw = a.RWORK;
-  const Vec1<const int> iw = a.IWORK;
+  const Vec<const int> irn = a.IRN, icn = a.ICN;
+  const Vec<const double> co = a.CO, rw = a.RWORK;
+  const Vec<const int> iw = a.IWORK;
   CycleOut out;
   double* z = S.corr;
   double* r = S.cycle;
@@ -271,20 +271,20 @@ void DSLUGM(const IterativeArgs& a, int KRYSIZ, double& TOLER, int MAXIT, int& I
   int nr = 0;
 
   const int64_t G = lay.NLOWER + lay.NUPPER + N + 1;
-  const Segment S = segment_at(a.RWORK.p + (G - 1), N, m);
+  const Segment S = segment_at(a.RWORK.data() + (G - 1), N, m);
   a.IWORK(16) = static_cast<int>(Segment::length(N, m));
-  const Vec1<const double> rw = a.RWORK;
-  const Vec1<const int> iw = a.IWORK;
+  const Vec<const double> rw = a.RWORK;
+  const Vec<const int> iw = a.IWORK;
 
-  ILUSOL(N, a.RHS.p, S.cycle, rw, iw);
+  ILUSOL(N, a.RHS.data(), S.cycle, rw, iw);
   int solves = 1;
   CycleIn in;
   in.beta_b = norm2(N, S.cycle);
   in.TOLER = TOLER;
   in.nrmax = nrmax;
   in.log = a.log;
-  AXMULT(N, a.SOLN.p, S.cycle, a.IRN, a.ICN, a.CO);
-  for (int n = 0; n < N; ++n) S.cycle[n] = a.RHS.p[n] - S.cycle[n];
+  AXMULT(N, a.SOLN.data(), S.cycle, a.IRN, a.ICN, a.CO);
+  for (int n = 0; n < N; ++n) S.cycle[n] = a.RHS.data()[n] - S.cycle[n];
 
   double rho = 0.0;
   for (;;) {
@@ -296,7 +296,7 @@ void DSLUGM(const IterativeArgs& a, int KRYSIZ, double& TOLER, int MAXIT, int& I
     rho = c.rho;
     ERR = c.ERR;
     ITER += c.l;
-    for (int n = 0; n < N; ++n) a.SOLN.p[n] = a.SOLN.p[n] + S.corr[n];
+    for (int n = 0; n < N; ++n) a.SOLN.data()[n] = a.SOLN.data()[n] + S.corr[n];
     if (c.flag == 0) {
       IERR = 0;
       break;

@@ -47,7 +47,7 @@ bool WRKCHK(const char* solver, const IluLayout& lay, int64_t NRWORK, int64_t NI
   return false;
 }
 
-void store_directory(const IluLayout& lay, Vec1<int> IWORK) {
+void store_directory(const IluLayout& lay, Vec<int> IWORK) {
   IWORK(1) = static_cast<int>(lay.lptr);
   IWORK(2) = static_cast<int>(lay.lcol);
   IWORK(3) = static_cast<int>(lay.urow);
@@ -59,11 +59,11 @@ void store_directory(const IluLayout& lay, Vec1<int> IWORK) {
   IWORK(10) = static_cast<int>(lay.real_need);
 }
 
-void ILUSET(int N, Vec1<const int> IRN, Vec1<const int> ICN, Vec1<const double> CO,
-            Vec1<int> LPTR, Vec1<int> LCOL, Vec1<double> LVAL, Vec1<double> PIVINV,
-            Vec1<int> UROW, Vec1<int> UPTR, Vec1<double> UVAL, Vec1<int> LCOUNT,
-            Vec1<int> UCOUNT) {
-  Vec1<double>& D = PIVINV;  // the pivots until the last step
+void ILUSET(int N, Vec<const int> IRN, Vec<const int> ICN, Vec<const double> CO,
+            Vec<int> LPTR, Vec<int> LCOL, Vec<double> LVAL, Vec<double> PIVINV,
+            Vec<int> UROW, Vec<int> UPTR, Vec<double> UVAL, Vec<int> LCOUNT,
+            Vec<int> UCOUNT) {
+  Vec<double>& D = PIVINV;  // the pivots until the last step
   for (int i = 1; i <= N; ++i) LCOUNT(i) = UCOUNT(i) = 0;
   for (int j = 1; j <= N; ++j)
     for (int64_t p = ICN(j) + 1; p < ICN(j + 1); ++p) {
@@ -154,13 +154,13 @@ void ILUSET(int N, Vec1<const int> IRN, Vec1<const int> ICN, Vec1<const double> 
   for (int i = 1; i <= N; ++i) PIVINV(i) = 1.0 / D(i);
 }
 
-void iluset_at(int N, Vec1<const int> IRN, Vec1<const int> ICN, Vec1<const double> CO,
-               Vec1<double> RWORK, Vec1<int> IWORK) {
+void iluset_at(int N, Vec<const int> IRN, Vec<const int> ICN, Vec<const double> CO,
+               Vec<double> RWORK, Vec<int> IWORK) {
   const int64_t NLOWER = IWORK(6) - IWORK(5), NUPPER = IWORK(4) - IWORK(3);
-  ILUSET(N, IRN, ICN, CO, IWORK.sub(IWORK(1), N + 1), IWORK.sub(IWORK(2), NLOWER),
-         RWORK.sub(IWORK(5), NLOWER), RWORK.sub(IWORK(6), N), IWORK.sub(IWORK(3), NUPPER),
-         IWORK.sub(IWORK(4), N + 1), RWORK.sub(IWORK(7), NUPPER),
-         IWORK.sub(IWORK(4) + N + 1, N), IWORK.sub(IWORK(4) + 2 * N + 1, N));
+  ILUSET(N, IRN, ICN, CO, IWORK.part(IWORK(1) - 1, N + 1), IWORK.part(IWORK(2) - 1, NLOWER),
+         RWORK.part(IWORK(5) - 1, NLOWER), RWORK.part(IWORK(6) - 1, N), IWORK.part(IWORK(3) - 1, NUPPER),
+         IWORK.part(IWORK(4) - 1, N + 1), RWORK.part(IWORK(7) - 1, NUPPER),
+         IWORK.part(IWORK(4) + N, N), IWORK.part(IWORK(4) + 2 * N, N));
 }
 
 // The kernels below run once or twice per iteration over every entry; they
@@ -175,11 +175,11 @@ namespace {
 constexpr int kAhead = 192;
 }  // namespace
 
-void AXMULT(int N, const double* x, double* y, Vec1<const int> IRN, Vec1<const int> ICN,
-            Vec1<const double> CO) {
-  const int* ptr = ICN.p;  // ptr[j-1] = ICN(j)
-  const int* row = IRN.p - 1;
-  const double* val = CO.p - 1;
+void AXMULT(int N, const double* x, double* y, Vec<const int> IRN, Vec<const int> ICN,
+            Vec<const double> CO) {
+  const int* ptr = ICN.data();  // ptr[j-1] = ICN(j)
+  const int* row = IRN.data() - 1;
+  const double* val = CO.data() - 1;
   for (int i = 0; i < N; ++i) y[i] = 0.0;
   double* y1 = y - 1;
   for (int j = 0; j < N; ++j) {
@@ -191,11 +191,11 @@ void AXMULT(int N, const double* x, double* y, Vec1<const int> IRN, Vec1<const i
   }
 }
 
-void ATMULT(int N, const double* x, double* y, Vec1<const int> IRN, Vec1<const int> ICN,
-            Vec1<const double> CO) {
-  const int* ptr = ICN.p;
-  const int* row = IRN.p - 1;
-  const double* val = CO.p - 1;
+void ATMULT(int N, const double* x, double* y, Vec<const int> IRN, Vec<const int> ICN,
+            Vec<const double> CO) {
+  const int* ptr = ICN.data();
+  const int* row = IRN.data() - 1;
+  const double* val = CO.data() - 1;
   const double* x1 = x - 1;
   for (int j = 0; j < N; ++j) {
     const int b = ptr[j], e = ptr[j + 1];
@@ -213,10 +213,10 @@ struct Factors {
   const int *lptr, *lcol, *urow, *uptr;
   const double *lval, *pivinv, *uval;
 };
-Factors factors(Vec1<const double> RWORK, Vec1<const int> IWORK) {
-  return {IWORK.p + (IWORK(1) - 2), IWORK.p + (IWORK(2) - 2), IWORK.p + (IWORK(3) - 2),
-          IWORK.p + (IWORK(4) - 2), RWORK.p + (IWORK(5) - 2), RWORK.p + (IWORK(6) - 2),
-          RWORK.p + (IWORK(7) - 2)};
+Factors factors(Vec<const double> RWORK, Vec<const int> IWORK) {
+  return {IWORK.data() + (IWORK(1) - 2), IWORK.data() + (IWORK(2) - 2), IWORK.data() + (IWORK(3) - 2),
+          IWORK.data() + (IWORK(4) - 2), RWORK.data() + (IWORK(5) - 2), RWORK.data() + (IWORK(6) - 2),
+          RWORK.data() + (IWORK(7) - 2)};
 }
 
 // x = b, then for i = 2..N: x(i) -= value(e) x(index(e)) over the entries e
@@ -240,44 +240,51 @@ void forward(int N, const double* b, double* x, const int* ptr, const int* idx, 
   }
 }
 
-// For j = N down to 2: x(index(f)) -= value(f) x(j) over the entries f of
-// column j (a column-oriented triangle: U for ILUSOL, L^T for ILUSLT).
-void backward(int N, double* x, const int* ptr, const int* idx, const double* val) {
+// x(i) = x(i) pivinv(i) for all i, then for j = N down to 2: x(index(f)) -=
+// value(f) x(j) over the entries f of column j (a column-oriented triangle:
+// U for ILUSOL, L^T for ILUSLT). Each x(i) is scaled just before it is first
+// read or updated, rows below j being the only ones column j touches.
+void scale_backward(int N, double* x, const double* pivinv1, const int* ptr, const int* idx,
+                    const double* val) {
   double* x1 = x - 1;
+  int scaled = N + 1;  // x(scaled..N) are scaled
+  auto scale_from = [&](int r) {
+    while (scaled > r) {
+      --scaled;
+      x1[scaled] = x1[scaled] * pivinv1[scaled];
+    }
+  };
   int carry_row = 0;  // the last row updated, and its new value
   double carry = 0.0;
   for (int j = N; j >= 2; --j) {
     const int f0 = ptr[j], f1 = ptr[j + 1];
     __builtin_prefetch(val + f1 - kAhead);
     __builtin_prefetch(idx + f1 - kAhead);
+    scale_from(j);
     const double xj = carry_row == j ? carry : x1[j];
     for (int f = f0; f < f1; ++f) {
       const int r = idx[f];
+      if (r < scaled) scale_from(r);
       const double v = x1[r] - val[f] * xj;
       x1[r] = v;
       carry_row = r;
       carry = v;
     }
   }
-}
-
-void scale(int N, double* x, const double* pivinv1) {
-  for (int i = 0; i < N; ++i) x[i] = x[i] * pivinv1[i + 1];
+  scale_from(1);
 }
 }  // namespace
 
-void ILUSOL(int N, const double* b, double* x, Vec1<const double> RWORK, Vec1<const int> IWORK) {
+void ILUSOL(int N, const double* b, double* x, Vec<const double> RWORK, Vec<const int> IWORK) {
   const Factors F = factors(RWORK, IWORK);
   forward(N, b, x, F.lptr, F.lcol, F.lval);
-  scale(N, x, F.pivinv);
-  backward(N, x, F.uptr, F.urow, F.uval);
+  scale_backward(N, x, F.pivinv, F.uptr, F.urow, F.uval);
 }
 
-void ILUSLT(int N, const double* b, double* x, Vec1<const double> RWORK, Vec1<const int> IWORK) {
+void ILUSLT(int N, const double* b, double* x, Vec<const double> RWORK, Vec<const int> IWORK) {
   const Factors F = factors(RWORK, IWORK);
   forward(N, b, x, F.uptr, F.urow, F.uval);
-  scale(N, x, F.pivinv);
-  backward(N, x, F.lptr, F.lcol, F.lval);
+  scale_backward(N, x, F.pivinv, F.lptr, F.lcol, F.lval);
 }
 
 // Four interleaved partial sums, added pairwise at the end: the order is
@@ -310,11 +317,11 @@ bool ilu_setup(const char* name, const IterativeArgs& a, int64_t int_base, int64
     IERR = 3;
     return false;
   }
-  TRICOL(N, a.NNZ, a.IRN, a.ICN, a.CO, a.log);
+  TRICOL(N, a.NNZ, a.IRN, a.ICN, a.CO, a.log, a.IWORK, a.RWORK);
   int64_t NLOWER = 0, NUPPER = 0;
   count_triangles(N, a.IRN, a.ICN, NLOWER, NUPPER);
   lay = ilu_layout(N, NLOWER, NUPPER, int_base, real_tail);
-  if (!WRKCHK(name, lay, a.RWORK.n, a.IWORK.n, IERR, ITER, ERR, a.log)) return false;
+  if (!WRKCHK(name, lay, a.RWORK.size(), a.IWORK.size(), IERR, ITER, ERR, a.log)) return false;
   IERR = 0;
   store_directory(lay, a.IWORK);
   iluset_at(N, a.IRN, a.ICN, a.CO, a.RWORK, a.IWORK);

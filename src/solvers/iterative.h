@@ -9,40 +9,12 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 
 #include "common/array.h"
 
 namespace mirtal {
 
 class RecordFile;
-
-// A 1-based window on n values owned elsewhere.
-template <class T>
-struct Vec1 {
-  T* p = nullptr;
-  int64_t n = 0;
-  Vec1() = default;
-  Vec1(T* p_, int64_t n_) : p(p_), n(n_) {}
-  // A read-only window from a writable one.
-  template <class U, class = std::enable_if_t<std::is_same_v<const U, T>>>
-  Vec1(const Vec1<U>& o) : p(o.p), n(o.n) {}
-  T& operator()(int64_t i) const {
-    MIRTAL_BOUND("solver array index", i, 1, n);
-    return p[i - 1];
-  }
-  // The window starting at position `first` (1-based) of length `len`.
-  Vec1 sub(int64_t first, int64_t len) const {
-    MIRTAL_BOUND("solver window start", first, 1, n + 1);
-    MIRTAL_BOUND("solver window end", first + len - 1, 0, n);
-    return {p + (first - 1), len};
-  }
-};
-
-template <class T>
-Vec1<T> vec1(Array1<T>& a) {
-  return {a.data(), a.size()};
-}
 
 // Fixed numbers of the iterative solvers.
 inline constexpr double EPSMCH = 1.1101827117665e-16;
@@ -52,16 +24,20 @@ inline constexpr double kWorkFail = 1.79769313486231e+308;
 
 // Sorts keys K(1..n) into increasing (kflag 1) or decreasing (kflag -1) order,
 // moving IC and RC along; not stable.
-void QS2I1D(Vec1<int> K, Vec1<int> IC, Vec1<double> RC, int64_t n, int kflag, RecordFile* log);
+void QS2I1D(Vec<int> K, Vec<int> IC, Vec<double> RC, int64_t n, int kflag, RecordFile* log);
 
 // Triads -> column format in place (pointers in ICN(1..N+1), the diagonal at
 // the head of each column, the other rows increasing). ICN needs
 // max(NNZ, N+1) places. A system already in column format is left alone.
-void TRICOL(int N, int64_t NNZ, Vec1<int> IRN, Vec1<int> ICN, Vec1<double> CO, RecordFile* log);
+// With NNZ + N + 1 integers of IWORK and NNZ reals of RWORK as scratch the
+// work is linear in NNZ where the result does not depend on how the sort
+// orders equal keys; else, and without the scratch, the entries are sorted.
+void TRICOL(int N, int64_t NNZ, Vec<int> IRN, Vec<int> ICN, Vec<double> CO, RecordFile* log,
+            Vec<int> IWORK = {}, Vec<double> RWORK = {});
 
 // Entries of the column format below (row > column) and above the diagonal.
 // A repeated diagonal entry counts as lower, where ILUSET puts it.
-void count_triangles(int N, Vec1<const int> IRN, Vec1<const int> ICN, int64_t& NLOWER,
+void count_triangles(int N, Vec<const int> IRN, Vec<const int> ICN, int64_t& NLOWER,
                      int64_t& NUPPER);
 
 // Where the factors and the solver's vectors live.
@@ -82,25 +58,25 @@ bool WRKCHK(const char* solver, const IluLayout& lay, int64_t NRWORK, int64_t NI
             int& ITER, double& ERR, RecordFile* log);
 
 // Directory in IWORK(1..10) for the layout.
-void store_directory(const IluLayout& lay, Vec1<int> IWORK);
+void store_directory(const IluLayout& lay, Vec<int> IWORK);
 
 // Incomplete factors L D U of the column-format matrix.
-void ILUSET(int N, Vec1<const int> IRN, Vec1<const int> ICN, Vec1<const double> CO,
-            Vec1<int> LPTR, Vec1<int> LCOL, Vec1<double> LVAL, Vec1<double> PIVINV,
-            Vec1<int> UROW, Vec1<int> UPTR, Vec1<double> UVAL, Vec1<int> LCOUNT,
-            Vec1<int> UCOUNT);
+void ILUSET(int N, Vec<const int> IRN, Vec<const int> ICN, Vec<const double> CO,
+            Vec<int> LPTR, Vec<int> LCOL, Vec<double> LVAL, Vec<double> PIVINV,
+            Vec<int> UROW, Vec<int> UPTR, Vec<double> UVAL, Vec<int> LCOUNT,
+            Vec<int> UCOUNT);
 // ILUSET into the places of the directory.
-void iluset_at(int N, Vec1<const int> IRN, Vec1<const int> ICN, Vec1<const double> CO,
-               Vec1<double> RWORK, Vec1<int> IWORK);
+void iluset_at(int N, Vec<const int> IRN, Vec<const int> ICN, Vec<const double> CO,
+               Vec<double> RWORK, Vec<int> IWORK);
 
 // y = A x and y = A^T x for the column format.
-void AXMULT(int N, const double* x, double* y, Vec1<const int> IRN, Vec1<const int> ICN,
-            Vec1<const double> CO);
-void ATMULT(int N, const double* x, double* y, Vec1<const int> IRN, Vec1<const int> ICN,
-            Vec1<const double> CO);
+void AXMULT(int N, const double* x, double* y, Vec<const int> IRN, Vec<const int> ICN,
+            Vec<const double> CO);
+void ATMULT(int N, const double* x, double* y, Vec<const int> IRN, Vec<const int> ICN,
+            Vec<const double> CO);
 // x = (L D U)^-1 b and x = ((L D U)^T)^-1 b through the directory; b != x.
-void ILUSOL(int N, const double* b, double* x, Vec1<const double> RWORK, Vec1<const int> IWORK);
-void ILUSLT(int N, const double* b, double* x, Vec1<const double> RWORK, Vec1<const int> IWORK);
+void ILUSOL(int N, const double* b, double* x, Vec<const double> RWORK, Vec<const int> IWORK);
+void ILUSLT(int N, const double* b, double* x, Vec<const double> RWORK, Vec<const int> IWORK);
 
 // Sums of products in four interleaved partial sums, added pairwise.
 double dot(int N, const double* a, const double* b);
@@ -111,13 +87,13 @@ double norm2(int N, const double* a);
 // 5 breakdown, 6 stagnation.
 struct IterativeArgs {
   int N = 0;
-  Vec1<const double> RHS;
-  Vec1<double> SOLN;
+  Vec<const double> RHS;
+  Vec<double> SOLN;
   int64_t NNZ = 0;
-  Vec1<int> IRN, ICN;
-  Vec1<double> CO;
-  Vec1<double> RWORK;  // NRWORK = RWORK.n
-  Vec1<int> IWORK;     // NIWORK = IWORK.n
+  Vec<int> IRN, ICN;
+  Vec<double> CO;
+  Vec<double> RWORK;  // NRWORK = RWORK.size()
+  Vec<int> IWORK;     // NIWORK = IWORK.size()
   RecordFile* log = nullptr;  // LOGUNIT; nullptr writes nothing
 };
 

@@ -217,14 +217,14 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
 
   IterativeArgs a;
   a.N = N;
-  a.RHS = Vec1<const double>(rs.prim.RES.data(), N);
-  a.SOLN = Vec1<double>(sys.WORKR1.data(), N);
+  a.RHS = Vec<const double>(rs.prim.RES.data(), N);
+  a.SOLN = Vec<double>(sys.WORKR1.data(), N);
   a.NNZ = NNZ;
-  a.IRN = vec1(sys.IRN);
-  a.ICN = vec1(sys.ICN);
-  a.CO = vec1(sys.CO);
-  a.RWORK = Vec1<double>(sys.RWORK.data(), NRWORK(rs));
-  a.IWORK = Vec1<int>(sys.IWORK.data(), NIWORK(rs));
+  a.IRN = vec(sys.IRN);
+  a.ICN = vec(sys.ICN);
+  a.CO = vec(sys.CO);
+  a.RWORK = Vec<double>(sys.RWORK.data(), NRWORK(rs));
+  a.IWORK = Vec<int>(sys.IWORK.data(), NIWORK(rs));
   a.log = &rs.files.LINEQ;
 
   double TOLER = tolerance, ERR = 0.0;
@@ -234,7 +234,7 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
       DSLUBC(a, TOLER, S.MAXIT, ITER, ERR, IERR);
       break;
     case 4:
-      if (S.GMRWRK.size() > 0) a.RWORK = vec1(S.GMRWRK);
+      if (S.GMRWRK.size() > 0) a.RWORK = vec(S.GMRWRK);
       DSLUGM(a, S.KRYSIZ, TOLER, S.MAXIT, ITER, ERR, IERR);
       break;
     case 5:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/run_state.h"
+#include "solvers/cpu_reading.h"
 
 namespace mirtal {
 
@@ -20,9 +21,6 @@ void LINEQ(RunState& rs, int kind);
 // Returns with the solution in RES(1..order), or with IFAIL set.
 void LINEQ_MA28(RunState& rs, int kind, int order);
 
-// The processor seconds used so far, through THYME (0 when it is not wired),
-// for the timing records of the solvers.
-double cpu_reading(RunState& rs);
 // The matrix dump of MOP(6) >= 7: its heading, then the NZ triads as the
 // assembly left them, five to a record.
 void write_matrix_dump(RunState& rs);

@@ -103,7 +103,7 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
 
   if (N >= 1) {
     if (hold(sys.IWORK5, 5 * int64_t(N))) st.order = 0;
-    hold(sys.NBRPTR, 8 * int64_t(N));
+    hold(sys.NBRPTR, 9 * int64_t(N));
     hold(sys.WORKR1, int64_t(N));
   }
   // Positions of the factor storage are kept in integer tables: never offer
@@ -111,9 +111,9 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
   const int64_t lirn = std::min<int64_t>({rs.dims.LIRN, sys.IRN.size(), INT_MAX});
   const int64_t licn = std::min<int64_t>({rs.dims.LICN, sys.CO.size(), sys.ICN.size(), INT_MAX});
   const int64_t n1 = std::max(1, N);
-  // The pivot sequence (5 columns of N) and the family's scratch (8 columns).
+  // The pivot sequence (5 columns of N) and the family's scratch (9 columns).
   const Vec<int> pivots = vec(sys.IWORK5, std::min(sys.IWORK5.size(), 5 * n1));
-  const Vec<int> scratch = vec(sys.NBRPTR, std::min(sys.NBRPTR.size(), 8 * n1));
+  const Vec<int> scratch = vec(sys.NBRPTR, std::min(sys.NBRPTR.size(), 9 * n1));
 
   // The flow assembly can build its system again; any other system is
   // restored from a copy taken here.

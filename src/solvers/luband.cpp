@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "common/record.h"
-#include "solvers/lineq.h"
+#include "solvers/cpu_reading.h"
 
 extern "C" {
 void dgbtrf_(const int* m, const int* n, const int* kl, const int* ku, double* ab,
@@ -42,7 +42,13 @@ void LUBAND(RunState& rs, int N, int64_t NZ, int KL, int KU, int LDA, int LDB) {
   RecordFile& out = rs.files.out;
   const bool timed = rs.par.MOP(6) != 0;
 
-  sys.RWORK.fill(0.0);
+  // Only the band storage is cleared: the rest of RWORK may be far larger
+  // than the band, and nothing reads it. The rows above the band receive the
+  // fill-in of the pivoting and must start at zero too.
+  double* band = sys.RWORK.data();
+  const int64_t used = static_cast<int64_t>(N) * LDA;
+  MIRTAL_BOUND("band storage", used, 0, sys.RWORK.size());
+  for (int64_t k = 0; k < used; ++k) band[k] = 0.0;
   int INFO = 0;
   for (int64_t k = 1; k <= NZ; ++k) {
     const int i = sys.IRN(k), j = sys.ICN(k);
@@ -50,7 +56,9 @@ void LUBAND(RunState& rs, int N, int64_t NZ, int KL, int KU, int LDA, int LDB) {
       out.write(kOutsideBand, i, j, N, KL, KU);
       throw RunStop{1, {}};
     }
-    sys.RWORK(static_cast<int64_t>(i - j + KL + KU + 1) + static_cast<int64_t>(j - 1) * LDA) =
+    // Two connections between the same elements give two triads at one
+    // place: the Jacobian is their sum, as for every other solver.
+    sys.RWORK(static_cast<int64_t>(i - j + KL + KU + 1) + static_cast<int64_t>(j - 1) * LDA) +=
         sys.CO(k);
   }
 

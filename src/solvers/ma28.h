@@ -12,47 +12,10 @@
 
 namespace mirtal {
 
-// A 1-based view of n consecutive values of a table: a column of IWORK5 or
-// NBRPTR, or the whole of CO. Index checks as for the tables (array.h).
-template <class T>
-class Vec {
- public:
-  Vec() = default;
-  Vec(T* first, int64_t n) : p_(first), n_(n) {}
-  T& operator()(int64_t i) const {
-    MIRTAL_BOUND("solver array index", i, 1, n_);
-    return p_[i - 1];
-  }
-  int64_t size() const { return n_; }
-  T* data() const { return p_; }
-  // Values k+1 .. k+n of this view as a view of their own.
-  Vec part(int64_t k, int64_t n) const {
-    MIRTAL_BOUND("solver array part", k + n, k, n_);
-    return Vec(p_ + k, n);
-  }
-  // Column c (1-based) of n values.
-  Vec column(int c, int64_t n) const { return part((c - 1) * n, n); }
-
- private:
-  T* p_ = nullptr;
-  int64_t n_ = 0;
-};
-
-template <class T>
-Vec<T> vec(Array1<T>& a) {
-  return Vec<T>(a.data(), a.size());
-}
-// The first n values of a table.
-template <class T>
-Vec<T> vec(Array1<T>& a, int64_t n) {
-  MIRTAL_BOUND("solver table length", n, 0, a.size());
-  return Vec<T>(a.data(), n);
-}
-
 // MA28A: analysis and factorisation of the N x N matrix given by the NZ triads
 // (IRN(k), ICN(k), A(k)). On return A/ICN hold the off-diagonal blocks and the
 // LU factors, IWORK5 (5 columns of N) ROWLEN, ROWPERM, COLPERM, LOWLEN,
-// OFFLEN. NBRPTR (8 columns of N) and W (N) are work; on success W(1) holds
+// OFFLEN. NBRPTR (9 columns of N) and W (N) are work; on success W(1) holds
 // the growth estimate and W(2) the largest entry. IFLAG: 0, -14 (duplicates
 // summed), or a failure code (-1 .. -12).
 void MA28A(RunState& rs, int N, int64_t NZ, Vec<double> A, int64_t LICN, Vec<int> IRN,
@@ -109,13 +72,15 @@ void permute_rows_in_place(int N, Vec<int> ICN, Vec<double> A, int64_t nent, Vec
                            Vec<int> rowperm, Vec<int> colperm, Vec<int> notes, Vec<int> work);
 
 // MA30A: factorisation of the diagonal blocks laid out by MA28A. The eight
-// work columns are those of NBRPTR. U is clamped to 0 .. 0.999999999. Sets
-// the statistics IRNCP, ICNCP, MINIRN, MINICN and IRANK of rs.solver.ma28.
+// work columns are those of NBRPTR; ROWMAX (N reals) and ROWVER (N) keep
+// what the pivot search knows of the rows between its steps. U
+// is clamped to 0 .. 0.999999999. Sets the statistics IRNCP, ICNCP, MINIRN,
+// MINICN and IRANK of rs.solver.ma28.
 void MA30A(RunState& rs, int N, Vec<int> ICN, Vec<double> A, int64_t LICN, Vec<int> ROWLEN,
            Vec<int> LOWLEN, Vec<int> ROWPERM, Vec<int> COLPERM, Vec<int> IRN, int64_t LIRN,
            Vec<int> COLLEN, Vec<int> CNTHEAD, Vec<int> ROWPREV, Vec<int> ROWNEXT,
-           Vec<int> COLPREV, Vec<int> COLNEXT, Vec<int> ROWSTART, Vec<int> COLSTART, double& U,
-           int& IFLAG);
+           Vec<int> COLPREV, Vec<int> COLNEXT, Vec<int> ROWSTART, Vec<int> COLSTART,
+           Vec<double> ROWMAX, Vec<int> ROWVER, double& U, int& IFLAG);
 
 // MA30B: numerical factorisation on the known pivot sequence. rowstart: work
 // of N. Returns through IFLAG 0, k > 0 (row k has the smallest ratio of its

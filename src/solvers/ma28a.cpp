@@ -150,7 +150,8 @@ void MA28A(RunState& rs, int N, int64_t NZ, Vec<double> A, int64_t LICN, Vec<int
   double u = U;
   MA30A(rs, N, ICN, A, LICN, ROWLEN, LOWLEN, ROWPERM, COLPERM, IRN, LIRN, NBRPTR.column(2, N),
         NBRPTR.column(3, N), NBRPTR.column(4, N), NBRPTR.column(5, N), NBRPTR.column(6, N),
-        NBRPTR.column(7, N), NBRPTR.column(8, N), NBRPTR.column(1, N), u, IFLAG);
+        NBRPTR.column(7, N), NBRPTR.column(8, N), NBRPTR.column(1, N), W.part(0, N),
+        NBRPTR.column(9, N), u, IFLAG);
   if (IFLAG < 0) {
     if (err) {
       err->write(kFromMA30A);

@@ -3,8 +3,16 @@
 // active rows sit at the back of the arrays, the finished factor rows grow at
 // the front, a column file of row indices in IRN tracks the active columns,
 // and rows and columns are kept in lists by their number of active entries.
+// Between pivot steps the search keeps each row's largest magnitude, and the
+// column file keeps with each entry the outcome of its threshold test, both
+// valid until the row changes.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "solvers/ma28.h"
 
@@ -26,6 +34,16 @@ struct Failure {
   int code;
 };
 
+// A column-file entry: the row (orders are at most 32767), the version of
+// the row when the entry's threshold test was made (0: not yet), and the
+// outcome of that test. A row changes at most once per pivot step, so its
+// versions, counted from 1 in each block, stay below 2^15.
+constexpr int kRowBits = 0x7FFF;
+constexpr int kStampShift = 15;
+constexpr int kPassBit = 1 << 30;
+inline int entry_row(int e) { return e & kRowBits; }
+inline int entry_stamp(int e) { return (e >> kStampShift) & kRowBits; }
+
 struct Kernel {
   RunState& rs;
   MA28State& st;
@@ -36,6 +54,10 @@ struct Kernel {
   Vec<int> ROWLEN, LOWLEN, ROWPERM, COLPERM, IRN;
   int64_t LIRN;
   Vec<int> COLLEN, CNTHEAD, ROWPREV, ROWNEXT, COLPREV, COLNEXT, ROWSTART, COLSTART;
+  // ROWMAX(i): the largest magnitude of row i's active part; ROWVER(i): the
+  // number of times row i has changed in this block, plus one.
+  Vec<double> ROWMAX;
+  Vec<int> ROWVER;
   double U;
   int iflag = 0;
 
@@ -350,16 +372,33 @@ struct Kernel {
         ROWPREV(i) = 0;
       } else {
         insert_row(i, ROWLEN(i));
+        ROWMAX(i) = active_max(i);
+        ROWVER(i) = 1;
       }
     }
     NZMIN = 1;
   }
 
   // The position of the entry of column j in row i's active part.
+  // Fill rows grow long, and the search looks up their entries one by one:
+  // eight indices are compared at a time where the machine can.
   int64_t locate(int i, int j) {
-    int64_t s = ROWSTART(i) + LOWLEN(i), e = ROWSTART(i) + ROWLEN(i) - 1;
-    for (int64_t p = s; p <= e; ++p)
-      if (ICN(p) == j) return p;
+    int64_t p = ROWSTART(i) + LOWLEN(i);
+    const int64_t e = ROWSTART(i) + ROWLEN(i) - 1;
+    if (p > e) return 0;
+    MIRTAL_BOUND("row file position", e, 1, LICN);
+    const int* icn = ICN.data() - 1;  // icn[p] is ICN(p)
+#ifdef __SSE2__
+    const __m128i key = _mm_set1_epi32(j);
+    for (; p + 7 <= e; p += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(icn + p));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(icn + p + 4));
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(a, key), _mm_cmpeq_epi32(b, key))))
+        break;
+    }
+#endif
+    for (; p <= e; ++p)
+      if (icn[p] == j) return p;
     return 0;
   }
   double active_max(int i) {
@@ -368,17 +407,20 @@ struct Kernel {
     for (int64_t p = s; p <= e; ++p) amax = std::max(amax, std::fabs(A(p)));
     return amax;
   }
-  // Both in one pass: the largest value of row i's active part, and the
-  // position of its entry in column j.
-  double active_max_at(int i, int j, int64_t& pos) {
-    double amax = 0.0;
-    pos = 0;
-    int64_t s = ROWSTART(i) + LOWLEN(i), e = ROWSTART(i) + ROWLEN(i) - 1;
-    for (int64_t p = s; p <= e; ++p) {
-      amax = std::max(amax, std::fabs(A(p)));
-      if (ICN(p) == j) pos = p;
-    }
-    return amax;
+  // After row i changed: its largest magnitude again, and the outcomes kept
+  // in its column-file entries are out of date.
+  void row_changed(int i) {
+    ROWMAX(i) = active_max(i);
+    ++ROWVER(i);
+  }
+  // Whether entry q of column j's file passes the threshold test (|a| above
+  // U times its row's largest magnitude), made once per version of the row.
+  bool passes(int64_t q, int j) {
+    const int e = IRN(q), i = entry_row(e);
+    if (entry_stamp(e) == ROWVER(i)) return (e & kPassBit) != 0;
+    const bool pass = std::fabs(A(locate(i, j))) > U * ROWMAX(i);
+    IRN(q) = i | (ROWVER(i) << kStampShift) | (pass ? kPassBit : 0);
+    return pass;
   }
 
   // Markowitz search; returns the position of the pivot in its row, 0 when
@@ -399,7 +441,7 @@ struct Kernel {
         }
         met = true;
         for (int i = h > 0 ? h : 0; i > 0; i = ROWNEXT(i)) {
-          const double amax = active_max(i);
+          const double amax = ROWMAX(i);
           int64_t s = ROWSTART(i) + LOWLEN(i), e = ROWSTART(i) + ROWLEN(i) - 1;
           for (int64_t p = s; p <= e; ++p) {
             if (pass == 1 && std::fabs(A(p)) <= U * amax) continue;
@@ -417,16 +459,14 @@ struct Kernel {
         if (best <= c * c1) break;
         for (int j = h > 0 ? -ROWPREV(h) : -h; j > 0; j = COLNEXT(j)) {
           for (int64_t q = COLSTART(j); q < COLSTART(j) + COLLEN(j); ++q) {
-            int i = IRN(q);
+            int i = entry_row(IRN(q));
             int64_t cost = c1 * (ROWLEN(i) - LOWLEN(i) - 1);
             if (cost >= best) continue;
-            int64_t p = 0;
-            const double amax = active_max_at(i, j, p);
-            if (pass == 1 && std::fabs(A(p)) <= U * amax) continue;
+            if (pass == 1 && !passes(q, j)) continue;
             best = cost;
             pi = i;
             pj = j;
-            ppos = p;
+            ppos = locate(i, j);
             if (cost <= c * c1) return ppos;
           }
         }
@@ -443,7 +483,7 @@ struct Kernel {
       int64_t s = ROWSTART(p) + LOWLEN(p), e = ROWSTART(p) + ROWLEN(p) - 1;
       for (int64_t pp = s; pp <= e; ++pp) remove_col(ICN(pp), COLLEN(ICN(pp)));
       for (int64_t qq = COLSTART(q); qq < COLSTART(q) + COLLEN(q); ++qq) {
-        int i = IRN(qq);
+        int i = entry_row(IRN(qq));
         remove_row(i, ROWLEN(i) - LOWLEN(i));
       }
     }
@@ -497,7 +537,7 @@ struct Kernel {
       int j = ICN(pivpos + d);
       int64_t cs = COLSTART(j), ce = cs + COLLEN(j) - 1;
       for (int64_t qq = cs; qq <= ce; ++qq) {
-        if (IRN(qq) == p) {
+        if (entry_row(IRN(qq)) == p) {
           IRN(qq) = IRN(ce);
           IRN(ce) = 0;
           break;
@@ -511,7 +551,7 @@ struct Kernel {
     const int nzpc = COLLEN(q);
     const double piv = A(pivpos);
     for (int r = 1; r <= nzpc; ++r) {
-      const int i = IRN(COLSTART(q) + r - 1);
+      const int i = entry_row(IRN(COLSTART(q) + r - 1));
       const int64_t s = ROWSTART(i) + LOWLEN(i);
       const int64_t pq = locate(i, q);
       const double mult = -A(pq) / piv;
@@ -520,7 +560,10 @@ struct Kernel {
       A(s) = mult;
       ICN(s) = q;
       ++LOWLEN(i);
-      if (lenpiv == 0) continue;
+      if (lenpiv == 0) {
+        row_changed(i);
+        continue;
+      }
       int nupd = 0;
       const int64_t e = ROWSTART(i) + ROWLEN(i) - 1;
       for (int64_t pp = s + 1; pp <= e; ++pp) {
@@ -549,6 +592,7 @@ struct Kernel {
         ++ROWLEN(i);
         add_to_column(j, i, nzpc, r);
       }
+      row_changed(i);
     }
 
     // The pivot column leaves the column file; its rows go back to the lists.
@@ -557,7 +601,7 @@ struct Kernel {
       const int len_q = COLLEN(q);
       NZCOL -= len_q;
       for (int t = 0; t < len_q; ++t) {
-        int i = IRN(cs + t);
+        int i = entry_row(IRN(cs + t));
         IRN(cs + t) = 0;
         reinsert_row(i);
       }
@@ -644,12 +688,12 @@ struct Kernel {
 void MA30A(RunState& rs, int N, Vec<int> ICN, Vec<double> A, int64_t LICN, Vec<int> ROWLEN,
            Vec<int> LOWLEN, Vec<int> ROWPERM, Vec<int> COLPERM, Vec<int> IRN, int64_t LIRN,
            Vec<int> COLLEN, Vec<int> CNTHEAD, Vec<int> ROWPREV, Vec<int> ROWNEXT,
-           Vec<int> COLPREV, Vec<int> COLNEXT, Vec<int> ROWSTART, Vec<int> COLSTART, double& U,
-           int& IFLAG) {
+           Vec<int> COLPREV, Vec<int> COLNEXT, Vec<int> ROWSTART, Vec<int> COLSTART,
+           Vec<double> ROWMAX, Vec<int> ROWVER, double& U, int& IFLAG) {
   auto& st = rs.solver.ma28;
-  Kernel kr{rs,      st,      N,       ICN,     A,       LICN,    ROWLEN,  LOWLEN,
-            ROWPERM, COLPERM, IRN,     LIRN,    COLLEN,  CNTHEAD, ROWPREV, ROWNEXT,
-            COLPREV, COLNEXT, ROWSTART, COLSTART, U};
+  Kernel kr{rs,      st,      N,       ICN,     A,       LICN,     ROWLEN,   LOWLEN,
+            ROWPERM, COLPERM, IRN,     LIRN,    COLLEN,  CNTHEAD,  ROWPREV,  ROWNEXT,
+            COLPREV, COLNEXT, ROWSTART, COLSTART, ROWMAX, ROWVER,  U};
   try {
     kr.run();
   } catch (const Failure&) {

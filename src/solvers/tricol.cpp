@@ -1,4 +1,5 @@
 // Sorting the triads and turning them into the column format, in place.
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -12,7 +13,7 @@ static const Format kSortCount(
 static const Format kSortFlag(
     "(/,'QS2I1D- the sort control parameter, k, ','was not 1 OR -1.')");
 
-void QS2I1D(Vec1<int> K, Vec1<int> IC, Vec1<double> RC, int64_t n, int kflag, RecordFile* log) {
+void QS2I1D(Vec<int> K, Vec<int> IC, Vec<double> RC, int64_t n, int kflag, RecordFile* log) {
   if (n < 1) {
     if (log) log->write(kSortCount);
     return;
@@ -77,10 +78,84 @@ void QS2I1D(Vec1<int> K, Vec1<int> IC, Vec1<double> RC, int64_t n, int kflag, Re
     for (int64_t k = 1; k <= n; ++k) K(k) = -K(k);
 }
 
-void TRICOL(int N, int64_t NNZ, Vec1<int> IRN, Vec1<int> ICN, Vec1<double> CO, RecordFile* log) {
+namespace {
+
+// The column format by a counting sort over the columns, into scratch behind
+// the caller's arrays, then a sort by row inside each column. Where every
+// column holds its diagonal once and no position twice, the format is
+// unique, and so the same as the quicksort's; otherwise (or without room)
+// false, with the triads untouched.
+bool counting_sort(int N, int64_t NNZ, Vec<int> IRN, Vec<int> ICN, Vec<double> CO,
+                   Vec<int> IWORK, Vec<double> RWORK) {
+  if (IWORK.size() < NNZ + N + 1 || RWORK.size() < NNZ) return false;
+  int* start = IWORK.data();        // start[j]: next free place of column j (0-based)
+  int* rows = IWORK.data() + N + 1;  // rows and values in column order
+  double* vals = RWORK.data();
+  int* icn = ICN.data() - 1;  // icn[k] is ICN(k)
+  int* irn = IRN.data() - 1;
+  double* co = CO.data() - 1;
+  for (int j = 0; j <= N; ++j) start[j] = 0;
+  for (int64_t k = 1; k <= NNZ; ++k) {
+    const int j = icn[k];
+    if (j < 1 || j > N) return false;
+    ++start[j];
+  }
+  int64_t sum = 0;
+  for (int j = 1; j <= N; ++j) {
+    const int64_t c = start[j];
+    start[j] = static_cast<int>(sum);
+    sum += c;
+  }
+  for (int64_t k = 1; k <= NNZ; ++k) {
+    const int p = start[icn[k]]++;
+    rows[p] = irn[k];
+    vals[p] = co[k];
+  }
+  // start[j] is now the end of column j, the start of column j + 1.
+  int64_t b = 0;
+  for (int j = 1; j <= N; ++j) {
+    const int64_t e = start[j];
+    int64_t d = b;
+    while (d < e && rows[d] != j) ++d;
+    if (d == e) return false;
+    std::swap(rows[d], rows[b]);
+    std::swap(vals[d], vals[b]);
+    for (int64_t i = b + 2; i < e; ++i) {
+      const int r = rows[i];
+      const double v = vals[i];
+      int64_t m = i;
+      for (; m > b + 1 && rows[m - 1] > r; --m) {
+        rows[m] = rows[m - 1];
+        vals[m] = vals[m - 1];
+      }
+      rows[m] = r;
+      vals[m] = v;
+    }
+    for (int64_t i = b + 1; i < e; ++i)
+      if (rows[i] == j || (i > b + 1 && rows[i] == rows[i - 1])) return false;
+    b = e;
+  }
+  for (int64_t k = 1; k <= NNZ; ++k) {
+    irn[k] = rows[k - 1];
+    co[k] = vals[k - 1];
+  }
+  // Behind the pointers ICN keeps the sorted column indices, as after the sort.
+  for (int j = 1; j <= N; ++j)
+    for (int64_t k = std::max<int64_t>(j > 1 ? start[j - 1] : 0, N + 1); k < start[j]; ++k)
+      icn[k + 1] = j;
+  icn[1] = 1;
+  for (int j = 1; j <= N; ++j) icn[j + 1] = start[j] + 1;
+  return true;
+}
+
+}  // namespace
+
+void TRICOL(int N, int64_t NNZ, Vec<int> IRN, Vec<int> ICN, Vec<double> CO, RecordFile* log,
+            Vec<int> IWORK, Vec<double> RWORK) {
   // With the diagonal alone (NNZ = N) position N+1 lies behind the entries and
   // proves nothing; converting such a system again gives the same format.
   if (NNZ > N && ICN(N + 1) == NNZ + 1) return;
+  if (NNZ >= 1 && counting_sort(N, NNZ, IRN, ICN, CO, IWORK, RWORK)) return;
 
   QS2I1D(ICN, IRN, CO, NNZ, 1, log);
 
@@ -113,7 +188,7 @@ void TRICOL(int N, int64_t NNZ, Vec1<int> IRN, Vec1<int> ICN, Vec1<double> CO, R
   }
 }
 
-void count_triangles(int N, Vec1<const int> IRN, Vec1<const int> ICN, int64_t& NLOWER,
+void count_triangles(int N, Vec<const int> IRN, Vec<const int> ICN, int64_t& NLOWER,
                      int64_t& NUPPER) {
   NLOWER = NUPPER = 0;
   for (int j = 1; j <= N; ++j)

@@ -54,14 +54,14 @@ struct SolverRun {
   IterativeArgs args() {
     IterativeArgs a;
     a.N = N;
-    a.RHS = Vec1<const double>(rhs.data(), N);
-    a.SOLN = Vec1<double>(soln.data(), N);
+    a.RHS = Vec<const double>(rhs.data(), N);
+    a.SOLN = Vec<double>(soln.data(), N);
     a.NNZ = NNZ;
-    a.IRN = Vec1<int>(irn.data(), int64_t(irn.size()));
-    a.ICN = Vec1<int>(icn.data(), int64_t(icn.size()));
-    a.CO = Vec1<double>(co.data(), int64_t(co.size()));
-    a.RWORK = Vec1<double>(rwork.data(), int64_t(rwork.size()));
-    a.IWORK = Vec1<int>(iwork.data(), int64_t(iwork.size()));
+    a.IRN = Vec<int>(irn.data(), int64_t(irn.size()));
+    a.ICN = Vec<int>(icn.data(), int64_t(icn.size()));
+    a.CO = Vec<double>(co.data(), int64_t(co.size()));
+    a.RWORK = Vec<double>(rwork.data(), int64_t(rwork.size()));
+    a.IWORK = Vec<int>(iwork.data(), int64_t(iwork.size()));
     a.log = log;
     return a;
   }

@@ -469,7 +469,7 @@ TEST(Luband, DeclaredStorageExactlyTheBandIsEnoughAndOneLessStops) {
                 "\n");
 }
 
-TEST(Luband, DiagonalSystemHasBandOneAndTheLastDuplicateWins) {
+TEST(Luband, DiagonalSystemHasBandOneAndRepeatedTriadsAreSummed) {
   System s;
   s.n = 3;
   s.t = {{1, 1, 5.0}, {2, 2, 4.0}, {3, 3, 8.0}, {1, 1, 2.0}};
@@ -478,9 +478,48 @@ TEST(Luband, DiagonalSystemHasBandOneAndTheLastDuplicateWins) {
   r.rs.n.NEL = r.rs.n.NEL_a = 3;
   r.load(s);
   LINEQ(r.rs, 1);
-  EXPECT_EQ(r.rs.prim.RES(1), 1.0);
+  EXPECT_EQ(r.rs.prim.RES(1), 2.0 / 7.0);
   EXPECT_EQ(r.rs.prim.RES(2), 1.0);
   EXPECT_EQ(r.rs.prim.RES(3), 1.0);
+}
+
+// A mesh whose connections are each listed twice, each time with half the
+// coefficient: the Jacobian is the sum of both, and the banded solver gives
+// the answer of the direct and the iterative solvers. The storage behind the
+// band holds left-over values that must not matter.
+TEST(Luband, RepeatedConnectionsGiveTheOtherSolversAnswer) {
+  System s = seven_point(6, 5, 4, 0.5, 1.5);
+  const size_t nt = s.t.size();
+  for (size_t k = static_cast<size_t>(s.n); k < nt; ++k) {
+    s.t[k].a *= 0.5;
+    s.t.push_back(s.t[k]);
+  }
+  const std::vector<double> x = lapack_solve(s);
+  std::vector<std::vector<double>> got;
+  for (int choice : {1, 3, 6}) {
+    Rig r(s.n, 40 * int64_t(s.t.size()), choice);  // room for the direct solver's fill
+    r.rs.n.NEL = r.rs.n.NEL_a = s.n;
+    r.rs.par.U = 0.1;  // a threshold: pure Markowitz order is unstable here
+    r.rs.sys.RWORK.fill(NAN);
+    for (int solve = 1; solve <= 2; ++solve) {
+      // While the direct solver keeps its factors in ICN the columns go to IWORK.
+      auto& sys = r.rs.sys;
+      sys.NZ = int64_t(s.t.size());
+      for (size_t k = 0; k < s.t.size(); ++k) {
+        sys.IRN(k + 1) = s.t[k].i;
+        (r.rs.IPATRN == 1 ? sys.IWORK : sys.ICN)(k + 1) = s.t[k].j;
+        sys.CO(k + 1) = s.t[k].a;
+      }
+      for (int i = 0; i < s.n; ++i) r.rs.prim.RES(i + 1) = s.b[i];
+      LINEQ(r.rs, 1);
+      ASSERT_EQ(r.rs.step.IFAIL, 0) << "MOP(21) = " << choice;
+      // The iterative solver stops at its relative tolerance of 1e-7.
+      EXPECT_LT(rel_diff(x, r.rs.prim.RES.data()), choice == 3 ? 1e-6 : 1e-12)
+          << "MOP(21) = " << choice;
+    }
+    got.emplace_back(r.rs.prim.RES.data(), r.rs.prim.RES.data() + s.n);
+  }
+  EXPECT_LT(rel_diff(got[0], got[2].data()), 1e-12) << "banded against direct";
 }
 
 TEST(Luband, ZeroPivotStopsWithItsRowAndTheTimings) {

@@ -17,8 +17,8 @@
 #include "common/run_state.h"
 #include "solvers/ma28.h"
 
-extern "C" void dgesv_(int* n, int* nrhs, double* a, int* lda, int* ipiv, double* b, int* ldb,
-                       int* info);
+extern "C" void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv,
+                       double* b, const int* ldb, int* info);
 
 namespace mirtal::test {
 
@@ -271,7 +271,7 @@ struct DirectFixture {
     ASSERT_TRUE(s.IRN.allocate(std::max(lirn, mnz)));
     ASSERT_TRUE(s.IWORK.allocate(mnz + 5 * int64_t(order) + 100));
     ASSERT_TRUE(s.IWORK5.allocate(5 * int64_t(order)));
-    ASSERT_TRUE(s.NBRPTR.allocate(8 * int64_t(order)));
+    ASSERT_TRUE(s.NBRPTR.allocate(9 * int64_t(order)));
     ASSERT_TRUE(s.WORKR1.allocate(2 * int64_t(order)));
     ASSERT_TRUE(s.WORKR2.allocate(5 * int64_t(order)));
     ASSERT_TRUE(rs.prim.RES.allocate(2 * int64_t(order)));
@@ -296,14 +296,14 @@ struct DirectFixture {
     int iflag = 99;
     auto& s = rs.sys;
     MA28A(rs, n, s.NZ, vec(s.CO, licn), licn, vec(s.IRN, lirn), lirn, vec(s.ICN, licn), u, keep(),
-          vec(s.NBRPTR, 8 * int64_t(n)), vec(s.WORKR1), iflag);
+          vec(s.NBRPTR, 9 * int64_t(n)), vec(s.WORKR1), iflag);
     return iflag;
   }
   int refactorise() {
     int iflag = 99;
     auto& s = rs.sys;
     MA28B(rs, n, s.NZ, vec(s.CO, licn), licn, vec(s.IRN), vec(s.IWORK), vec(s.ICN, licn), keep(),
-          vec(s.NBRPTR, 8 * int64_t(n)), vec(s.WORKR1), iflag);
+          vec(s.NBRPTR, 9 * int64_t(n)), vec(s.WORKR1), iflag);
     return iflag;
   }
   std::vector<double> solve(const std::vector<double>& b) {
