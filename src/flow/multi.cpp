@@ -10,9 +10,9 @@
 #include <limits>
 
 #include "common/run_state.h"
+#include "common/veloc_layout.h"
 #include "flow/eos.h"
 #include "flow/qu.h"
-#include "flow/wrisav.h"
 
 namespace mirtal {
 namespace {
@@ -91,8 +91,15 @@ inline void append_triad(RunState& rs, int row, int col, double value) {
 
 void read_flow_field(RunState& rs) {
   ConnectionTable& c = rs.conn;
-  for (int i = 1; i <= rs.n.NCON; ++i)
-    rs.files.VELOC.read(kVelocRecord, c.FLO(i), c.VEL(i), c.FLUXD(i), c.AREA(i), c.UPWT(i));
+  FlowRecord r;
+  for (int i = 1; i <= rs.n.NCON; ++i) {
+    veloc_file::read_connection(rs.files.VELOC, r);
+    c.FLO(i) = r.FLO;
+    c.VEL(i) = r.VEL;
+    c.FLUXD(i) = r.FLUXD;
+    c.AREA(i) = r.AREA;
+    c.UPWT(i) = r.UPWT;
+  }
   rs.step.NER = 1;
   rs.step.RERM = 0.0;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/banner.h"
-#include "input/mesh_layout.h"
+#include "common/mesh_layout.h"
 #include "meshmaker/meshm.h"
 
 namespace mirtal {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/banner.h"
-#include "input/mesh_layout.h"
+#include "common/mesh_layout.h"
 #include "input/program.h"
 #include "meshmaker/meshm.h"
 #include "meshmaker/minc.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "input/mesh_layout.h"
+#include "common/mesh_layout.h"
 #include "meshmaker/meshm.h"
 
 namespace mirtal {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/incon_layout.h"
+#include "common/mesh_layout.h"
 #include "flow/multi.h"
 #include "flow/test_multi_mesh.h"
 #include "flow/wrisav.h"
-#include "input/incon_layout.h"
-#include "input/mesh_layout.h"
 
 namespace mirtal {
 namespace {
