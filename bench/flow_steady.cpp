@@ -17,7 +17,7 @@
 #include "common/run_state.h"
 #include "flow/cycit.h"
 #include "flow/multi.h"
-#include "flow/thyme.h"
+#include "common/thyme.h"
 #include "input/program.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "common/run_state.h"
 #include "flow/cycit.h"
 #include "flow/multi.h"
-#include "flow/thyme.h"
+#include "common/thyme.h"
 #include "input/program.h"
 #include "meshmaker/meshm.h"
 #include "tracer/accfac.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/banner.h"
 #include "flow/balla.h"
 #include "flow/eos.h"
 #include "flow/out.h"
-#include "input/program.h"
 
 namespace mirtal {
 

@@ -24,9 +24,6 @@ const Format kUnknownLabel(
 const Format kEndfi(
     "(/,' HAVE READ KEYWORD *ENDFI* IN FILE INPUT ---',' BYPASS FLOW SIMULATION   ',62('*'),/,"
     "' OPTIONAL  PRINTOUT OF INPUT DATA (FOR MOP(7).NE.0) IS',' AVAILABLE')");
-const Format kMeshxBanner(fatal_layout(
-    "T6,'The mesh type inicator MESHX = ',A4,' is in conflict with the # of characters in the',"
-    "' element name No_CEN = ',I1,/,"));
 
 const Format kNoTracrBox(
     "(/,/,130('*'),/,'*',T130,'*',/,"
@@ -126,8 +123,6 @@ void copy_domain_values(RunState& rs, const InputState& in) {
 }
 
 }  // namespace
-
-void mesh_marker_conflict(RunState& rs) { fatal(rs, kMeshxBanner, rs.MESHX, rs.dims.No_CEN); }
 
 void end_of_input(RunState& rs, InputState& in) {
   auto& out = rs.files.out;

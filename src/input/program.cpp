@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/banner.h"
 #include "common/platform.h"
 #include "input/indata.h"
 #include "input/memalc.h"
@@ -273,17 +274,6 @@ void print_option_table(RunState& rs) {
   out.write(kM12, MOP(22));
   out.write(kM13, MOP(23));
   out.write(kM14, MOP(24));
-}
-
-void stop_not_supported(RunState& rs, std::string_view listing_name, std::string_view what) {
-  std::string line = " ";
-  line += listing_name;
-  line += " IS NOT SUPPORTED YET --- STOP";
-  rs.files.out.write_line(line);
-  std::string message = "mirtal: ";
-  message += what;
-  message += " is not supported yet";
-  throw RunStop{1, message};
 }
 
 void MAIN(RunState& rs) {

@@ -30,19 +30,10 @@ void INPUT(RunState& rs);
 // the work arrays after the second allocation stage).
 void end_of_input(RunState& rs, InputState& in);
 
-// The banner of a mesh marker MESHX that does not go with No_CEN; stops the run.
-[[noreturn]] void mesh_marker_conflict(RunState& rs);
-
 // Parts of the listing frame.
 std::array<std::string, 5> banner_rows();  // the block letters, without the 7 leading blanks
 void print_banner(RunState& rs);
 void print_dimension_report(RunState& rs);
 void print_option_table(RunState& rs);
-
-// Stops the run at a part of the program that is not built yet: one line on
-// the listing, " <listing_name> IS NOT SUPPORTED YET --- STOP", and status 1
-// with "mirtal: <what> is not supported yet" on standard error.
-[[noreturn]] void stop_not_supported(RunState& rs, std::string_view listing_name,
-                                     std::string_view what);
 
 }  // namespace mirtal

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/banner.h"
-#include "input/program.h"
 #include "input/tracr.h"
 
 namespace mirtal::tracr {

@@ -12,7 +12,6 @@
 
 #include "common/banner.h"
 #include "common/mesh_layout.h"
-#include "input/program.h"
 #include "meshmaker/meshm.h"
 #include "meshmaker/minc.h"
 
