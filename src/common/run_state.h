@@ -5,7 +5,6 @@
 
 #include <complex>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -270,15 +269,6 @@ struct VersionMark {
 // A number no other run state of the process has had.
 uint64_t next_run_serial();
 
-// Calls from a lower folder into a higher one, wired by the main program.
-struct Hooks {
-  std::function<void(RunState&)> MESHM;
-  std::function<void(RunState&)> CYCIT;
-  std::function<void(RunState&, int mode)> MULTI;
-  std::function<void(RunState&, int flag, double& t1, double& t2)> THYME;
-  std::function<double(RunState&, double d, int rock)> ACCFAC;
-};
-
 struct RunState {
   Dimensions dims;
   Counts n;
@@ -312,7 +302,6 @@ struct RunState {
   MeshmakerState meshmaker;
 
   Files files;
-  Hooks hooks;
 
   // First-call counters of the program units (each writes its version
   // record to VERS on its first call). Kept here so that every run state

@@ -202,7 +202,8 @@ bool newton(RunState& rs, const CycitCalls& calls) {
     if (st.RERM <= p.RE1) return true;
     if (p.MOP(1) != 0) iteration_lines(rs);
     if (st.ITER > p.NOITE) return false;
-    calls.flow.LINEQ(rs, 1);
+    // A factorisation to redo starts from the system assembled afresh.
+    calls.flow.LINEQ(rs, 1, [&](RunState& r) { calls.flow.MULTI(r, 0); });
     if (st.IFAIL != 0) return false;
     calls.flow.EOS(rs);
     if (st.IFAIL != 0) return false;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "common/run_state.h"
+#include "solvers/lineq.h"
 
 namespace mirtal {
 
@@ -14,7 +15,7 @@ namespace mirtal {
 // real ones (flow_calls()); tests hand in their own.
 struct FlowCalls {
   std::function<void(RunState&, int mode)> MULTI;
-  std::function<void(RunState&, int kind)> LINEQ;
+  std::function<void(RunState&, int kind, const Rebuild& rebuild)> LINEQ;
   std::function<void(RunState&)> EOS;
   std::function<void(RunState&)> WRISAV;
 };

@@ -57,9 +57,9 @@ void MULTI_block(RunState& rs, InputState&) {
   int n1 = 0, n2 = 0, n3 = 0, n4 = 0;
   rs.files.in.read(kMulti, n1, n2, n3, n4);
 }
-void MESHM_block(RunState& rs, InputState&) {
-  if (!rs.hooks.MESHM) stop_not_supported(rs, "MESHM", "the mesh maker (MESHM)");
-  rs.hooks.MESHM(rs);
+void MESHM_block(RunState& rs, InputState& in) {
+  if (!in.stages.MESHM) stop_not_supported(rs, "MESHM", "the mesh maker (MESHM)");
+  in.stages.MESHM(rs);
 }
 void ENDCY_block(RunState&, InputState&) {}
 void ENDFI_block(RunState& rs, InputState&) {
@@ -171,7 +171,7 @@ void end_of_input(RunState& rs, InputState& in) {
   lap.BCF.fill(cplx(0.0, 0.0));
 }
 
-void INPUT(RunState& rs) {
+void INPUT(RunState& rs, const Stages& stages) {
   rs.version("INPUT", kVersion);
 
   rs.et.XTR.fill(0.0);
@@ -199,6 +199,7 @@ void INPUT(RunState& rs) {
   rs.n.NTRACR = 0;
   rs.trc.LPLACE = 0;
   InputState in;
+  in.stages = stages;
 
   std::string label, marker;
   FixedText label5{label, 5}, marker4{marker, 4};

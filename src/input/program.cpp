@@ -276,7 +276,7 @@ void print_option_table(RunState& rs) {
   out.write(kM14, MOP(24));
 }
 
-void MAIN(RunState& rs) {
+void MAIN(RunState& rs, const Stages& stages) {
   auto& out = rs.files.out;
   set_flush_to_zero();
   MEMALC(rs);
@@ -287,7 +287,7 @@ void MAIN(RunState& rs) {
   rs.version("MAIN", kVersion);
   rs.files.in.read(kTitleIn, rs.TITLE);
   out.write(kTitleOut, rs.TITLE);
-  INPUT(rs);
+  INPUT(rs, stages);
   FLOP(rs);
 
   double input_time = 0.0;
@@ -305,8 +305,8 @@ void MAIN(RunState& rs) {
     // RFILE raises ISKIP when the mesh does not fit: only the simulation is skipped.
     skipped = rs.ISKIP != 0;
     if (!skipped) {
-      if (!rs.hooks.CYCIT) stop_not_supported(rs, "CYCIT", "the flow simulation (CYCIT)");
-      rs.hooks.CYCIT(rs);
+      if (!stages.CYCIT) stop_not_supported(rs, "CYCIT", "the flow simulation (CYCIT)");
+      stages.CYCIT(rs);
     }
   }
   out.write(kEndRow);
@@ -316,11 +316,11 @@ void MAIN(RunState& rs) {
   if (skipped) throw RunStop{1, "mirtal: the simulation was skipped (see the listing)"};
 }
 
-int run_program(RunState& rs) {
+int run_program(RunState& rs, const Stages& stages) {
   try {
     if (!rs.files.in.is_open()) rs.files.in.open_stdin();
     if (!rs.files.out.is_open()) rs.files.out.open_stdout();
-    MAIN(rs);
+    MAIN(rs, stages);
   } catch (const RunStop& stop) {
     rs.files.flush_all();
     if (!stop.message.empty()) {

@@ -7,6 +7,7 @@
 
 #include "common/run_state.h"
 #include "input/input_blocks.h"
+#include "input/stages.h"
 
 namespace mirtal {
 
@@ -15,17 +16,17 @@ namespace mirtal {
 // already (tests hand in decks held in memory). A RunStop ends the run: every
 // file is flushed, a non-empty message goes to standard error, and its status
 // is returned; a normal end returns 0.
-int run_program(RunState& rs);
+int run_program(RunState& rs, const Stages& stages);
 
 // The run order itself; stops by throwing RunStop.
-void MAIN(RunState& rs);
+void MAIN(RunState& rs, const Stages& stages);
 
 // Opens the seven fixed-name files and reports each on the listing.
 void IO(RunState& rs);
 // The floating-point report and the default of DFAC.
 void FLOP(RunState& rs);
 // Reads the keyword blocks of the deck up to ENDCY or ENDFI and completes the input.
-void INPUT(RunState& rs);
+void INPUT(RunState& rs, const Stages& stages);
 // The end-of-input steps of INPUT (from the fixed counts to the clearing of
 // the work arrays after the second allocation stage).
 void end_of_input(RunState& rs, InputState& in);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/record.h"
+#include "common/thyme.h"
 #include "solvers/iterative.h"
 #include "solvers/luband.h"
 
@@ -40,7 +41,7 @@ static const Format kBandTooSmall(
 
 double cpu_reading(RunState& rs) {
   double t1 = 0.0, t2 = 0.0;
-  if (rs.hooks.THYME) rs.hooks.THYME(rs, 0, t1, t2);
+  THYME(rs, 0, t1, t2);
   return t1;
 }
 
@@ -297,7 +298,7 @@ bool solve_other(RunState& rs, int N, double tolerance) {
 
 }  // namespace
 
-void LINEQ(RunState& rs, int kind) {
+void LINEQ(RunState& rs, int kind, const Rebuild& rebuild) {
   SolverState& S = rs.solver;
   auto& sys = rs.sys;
   if (S.MA == 0) first_call(rs);
@@ -323,7 +324,7 @@ void LINEQ(RunState& rs, int kind) {
   if (MOP6 != 0) rs.files.out.write(kHeader, S.MA, rs.n.NEL_a, sys.NZ);
 
   if (S.choice == 1) {
-    LINEQ_MA28(rs, kind, N);
+    LINEQ_MA28(rs, N, rebuild);
     if (rs.step.IFAIL != 0) return;
   } else if (!solve_other(rs, N, tolerance)) {
     return;

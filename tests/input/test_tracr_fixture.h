@@ -93,7 +93,7 @@ struct Tracr {
     rs.files.out.open_text("standard output", "");
     rs.files.VERS.open_text("VERS", "");
     MEMALC(rs);
-    rs.hooks.ACCFAC = [this](RunState&, double d, int r) {
+    in.stages.ACCFAC = [this](RunState&, double d, int r) {
       accfac_calls.emplace_back(d, r);
       return accfac_value;
     };
