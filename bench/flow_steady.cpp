@@ -133,8 +133,8 @@ Timing run(const Block& b, const std::filesystem::path& dir, double& middle, int
   stages.CYCIT = [](RunState& s) {
     const FlowCalls real = flow_calls();
     FlowCalls f;
-    f.MULTI = [real](RunState& r, int mode) {
-      t.multi += timed([&] { real.MULTI(r, mode); });
+    f.MULTI = [real](RunState& r, int mode, double DELFOR) {
+      t.multi += timed([&] { real.MULTI(r, mode, DELFOR); });
       ++t.multi_calls;
     };
     f.EOS = [real](RunState& r) {

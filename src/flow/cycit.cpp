@@ -195,15 +195,15 @@ bool newton(RunState& rs, const CycitCalls& calls) {
     }
     ++st.ITER;
     ++st.ITERC;
-    rs.flow.assembly.DELFOR = st.DELTEX * p.FOR;
+    const double DELFOR = st.DELTEX * p.FOR;
     if (ex.VELEXS && p.MOP(24) == 9) ex.IVMODE = 1;
-    calls.flow.MULTI(rs, ex.IVMODE);
+    calls.flow.MULTI(rs, ex.IVMODE, DELFOR);
     if (st.IFAIL == 3) return false;
     if (st.RERM <= p.RE1) return true;
     if (p.MOP(1) != 0) iteration_lines(rs);
     if (st.ITER > p.NOITE) return false;
     // A factorisation to redo starts from the system assembled afresh.
-    calls.flow.LINEQ(rs, 1, [&](RunState& r) { calls.flow.MULTI(r, 0); });
+    calls.flow.LINEQ(rs, 1, [&](RunState& r) { calls.flow.MULTI(r, 0, DELFOR); });
     if (st.IFAIL != 0) return false;
     calls.flow.EOS(rs);
     if (st.IFAIL != 0) return false;

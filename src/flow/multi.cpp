@@ -104,7 +104,7 @@ void read_flow_field(RunState& rs) {
   rs.step.RERM = 0.0;
 }
 
-void connection_terms(RunState& rs) {
+void connection_terms(RunState& rs, double DELFOR) {
   const Counts& n = rs.n;
   ConnectionTable& C = rs.conn;
   const ElementTable& E = rs.elem;
@@ -116,7 +116,7 @@ void connection_terms(RunState& rs) {
   const int flag = rs.flow.assembly.upstream_flag;
   const bool ipmod = rs.flow.props.IPMOD != 0;
   const bool ext2 = rs.MESHX == "ext2";
-  const double DELFOR = rs.flow.assembly.DELFOR, GF = rs.par.GF, WUP = rs.par.WUP;
+  const double GF = rs.par.GF, WUP = rs.par.WUP;
   double C3 = 0.0;  // interaction coefficient of ISOT -3, carried from connection to connection
 
   for (int i = 1; i <= n.NCON; ++i) {
@@ -314,7 +314,7 @@ void connection_terms(RunState& rs) {
 
 }  // namespace
 
-void MULTI(RunState& rs, int mode) {
+void MULTI(RunState& rs, int mode, double DELFOR) {
   AssemblyState& as = rs.flow.assembly;
   if (!as.multi_started) {
     rs.version("MULTI", kVersion);
@@ -348,10 +348,10 @@ void MULTI(RunState& rs, int mode) {
   }
 
   if (rs.n.NOGN != 0) {
-    QU(rs);
+    QU(rs, DELFOR);
     if (st.IFAIL == 3) return;
   }
-  connection_terms(rs);
+  connection_terms(rs, DELFOR);
 
   st.RERM = 0.0;
   if (mop3 >= 2) out.write(kResidualHeader);

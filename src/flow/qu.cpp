@@ -127,7 +127,7 @@ void production(Call& c, int i, int el, int ig, int L, double cfac) {
 
 }  // namespace
 
-void QU(RunState& rs) {
+void QU(RunState& rs, double DELFOR) {
   static VersionMark mark;
   rs.version(mark, "QU", kVersion);
   const StepState& st = rs.step;
@@ -139,7 +139,6 @@ void QU(RunState& rs) {
   const double t1 = st.SUMTIM, t2 = st.SUMTIM + st.DELTEX;
   ts.KTABOK = 16;
   Call c{rs, rs.NPRIM, rs.NSPAR, rs.NPSET * rs.NSPAR};
-  const double DELFOR = rs.flow.assembly.DELFOR;
 
   for (int i = 1; i <= rs.n.NOGN; ++i) {
     const int el = g.IELG(i), ig = g.IGTYPE(i);

@@ -10,9 +10,10 @@ struct RunState;
 
 // Adds every source of the generation table to RES and to the diagonal triads
 // (triad n is the diagonal of element n) of the assembly under way, and
-// stores the rates applied (GRATEC). A tabulated source whose table does not
-// cover the step sets IFAIL 3 and ends the call.
-void QU(RunState& rs);
+// stores the rates applied (GRATEC), each term scaled by DELFOR over the
+// element's volume. A tabulated source whose table does not cover the step
+// sets IFAIL 3 and ends the call.
+void QU(RunState& rs, double DELFOR);
 
 // Locates TTAB in the NTAB times GTTIME(o+1..o+NTAB) (rs.flow.table): KTAB
 // is the interval (NTAB is narrowed on the way); a time outside the table is

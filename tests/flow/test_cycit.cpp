@@ -44,7 +44,7 @@ struct Executive : FlowRun {
   explicit Executive(int ntracr = 0) : FlowRun(3, 2, 0, 0, ntracr) {
     rs.rock.PER(1, 1) = 1.0e-12;
     for (int n = 1; n <= 3; ++n) X1(n) = 2.0e5 - 5.0e4 * (n - 1);
-    calls.flow.MULTI = [this](RunState& s, int mode) {
+    calls.flow.MULTI = [this](RunState& s, int mode, double) {
       ++multi;
       last_mode = mode;
       events.push_back("MULTI");
