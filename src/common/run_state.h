@@ -102,6 +102,13 @@ struct TracerOptions {
   int JROCK = 0;                           // rock of the accessibility integrand
 };
 
+// A step cut to end on a target time: the step of `length` that starts at
+// `from` ends at `target` exactly (length < 0: no step is cut). The step
+// control of the flow and tracer executives keeps and applies it.
+struct Landing {
+  double target = 0, from = 0, length = -1;
+};
+
 // Time-step state.
 struct StepState {
   double SUMTIM = 0, TINIT = 0, DELT = 0, DELTEX = 0;
@@ -115,9 +122,7 @@ struct StepState {
   // --- Time-step executive and step control (CYCIT, CONVER, TSTEP) ---
   int IPRNOW = 0;     // 1: print at the end of this step
   int MINDLT = 0;     // smallest tracer step count after the last tracer dispatch
-  // A step cut to end on a print time or the end time: a step of length
-  // DLAND that starts at TLFROM ends at TLAND exactly (DLAND < 0: none).
-  double TLAND = 0, TLFROM = 0, DLAND = -1;
+  Landing landing;    // the step cut to end on a print time or the end time
 };
 
 // Extents: MNEL, or MNEL* (1 in ACTIVE mode) for SLOLD and XTRNEW.

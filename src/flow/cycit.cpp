@@ -13,6 +13,7 @@
 #include "flow/balla.h"
 #include "flow/eos.h"
 #include "flow/out.h"
+#include "flow/step_control.h"
 
 namespace mirtal {
 
@@ -168,7 +169,7 @@ void reduce_step(RunState& rs, const CycitCalls& calls) {
   auto& out = rs.files.out;
   StepState& st = rs.step;
   ExecutiveState& ex = rs.flow.exec;
-  st.DELT = st.DELTEX / rs.par.REDLT;
+  st.DELT = reduced_step(st.DELTEX, rs.par.REDLT);
   st.IFAIL = 0;
   if (ex.NITER1 >= 2 && rs.par.MOP(16) != 0) {
     out.write(kFailureAfterSteady, st.KCYC, st.DELTEX);
@@ -306,13 +307,11 @@ void CYCIT(RunState& rs, const CycitCalls& calls) {
 
   st.SUMTIM = st.TINIT;
   st.DELT = p.DELTEN;
-  st.DLAND = -1.0;
+  st.landing = Landing{};
   // A first step longer than the whole run would overshoot the end time.
   if (p.TIMAX != 0.0 && st.TINIT < p.TIMAX && st.DELT > p.TIMAX - st.TINIT) {
     st.DELT = p.TIMAX - st.TINIT;
-    st.TLAND = p.TIMAX;
-    st.TLFROM = st.SUMTIM;
-    st.DLAND = st.DELT;
+    land_on(st.landing, st.SUMTIM, st.DELT, p.TIMAX);
   }
   st.KC = 0;
   st.KON = 1;
