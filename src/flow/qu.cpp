@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/run_state.h"
+#include "solvers/triads.h"
 
 namespace mirtal {
 namespace {
@@ -122,7 +123,7 @@ void production(Call& c, int i, int el, int ig, int L, double cfac) {
   g.GRATEC(i) = rate;
   if (rs.par.MOP(4) >= 7) rs.files.out.write(kWellRecord, c.last_lam, 0.0, 0.0, g.PWB(i));
   rs.prim.RES(el) = rs.prim.RES(el) + G[1];
-  rs.sys.CO(el) = rs.sys.CO(el) - (G[2] - G[1]) / rs.prim.XINC(c.first_var(el));
+  add_to_diagonal(rs, el, -((G[2] - G[1]) / rs.prim.XINC(c.first_var(el))));
 }
 
 }  // namespace
