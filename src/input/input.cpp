@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include "common/banner.h"
+#include "input/input.h"
 #include "input/input_blocks.h"
 #include "input/memalc.h"
-#include "input/program.h"
 
 namespace mirtal {
 

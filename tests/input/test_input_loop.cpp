@@ -7,9 +7,9 @@
 
 #include "common/run_state.h"
 #include "decks/harness.h"
+#include "input/input.h"
 #include "input/input_blocks.h"
 #include "input/memalc.h"
-#include "input/program.h"
 
 namespace mirtal {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "decks/harness.h"
 #include "input/deck_fixture.h"
+#include "input/input.h"
 #include "input/input_blocks.h"
 #include "input/memalc.h"
-#include "input/program.h"
 
 namespace mirtal::tracr_test {
 
