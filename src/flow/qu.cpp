@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/run_state.h"
+#include "flow/tables.h"
 #include "solvers/triads.h"
 
 namespace mirtal {

@@ -10,6 +10,7 @@
 
 #include "flow/multi.h"
 #include "flow/qu.h"
+#include "flow/tables.h"
 #include "flow/test_multi_mesh.h"
 
 namespace mirtal {
