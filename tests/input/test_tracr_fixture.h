@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "decks/harness.h"
 #include "input/deck_fixture.h"
 #include "input/input.h"
 #include "input/input_blocks.h"
 #include "input/memalc.h"
+#include "support/deck_harness.h"
 
 namespace mirtal::tracr_test {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/run_state.h"
-#include "decks/harness.h"
 #include "input/input.h"
 #include "input/input_blocks.h"
 #include "input/memalc.h"
+#include "support/deck_harness.h"
 
 namespace mirtal {
 namespace {
