@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/banner.h"
+#include "common/name_format.h"
 #include "flow/balla.h"
 #include "flow/eos.h"
 #include "flow/out.h"
@@ -26,17 +27,15 @@ const Format kVelocOld("(' FILE *VELOC* EXISTS --- OPEN AS AN OLD FILE')");
 const Format kVelocNew("(' FILE *VELOC* DOES NOT EXIST --- OPEN AS A NEW FILE')");
 const Format kStepHeader(
     "(/,' CYCIT ..........  KC = ',I4,'  KCYC = ',I4,' DELT = ',E12.6,'  SUMTIM = ',E12.6,/)");
-const Format kIterating8(
+const NameFormat kIterating(
+    "(' ...ITERATING...  AT [',I4,',',I3,'] --- DELTEX = ',E12.6,'   MAX. RES. = ',E12.6,"
+    "'  AT ELEMENT ',A5,'  EQUATION ',I3)",
     "(' ...ITERATING...  AT [',I4,',',I3,'] --- DELTEX = ',E12.6,'   MAX. RES. = ',E12.6,"
     "'  AT ELEMENT ',A8,'  EQUATION ',I3)");
-const Format kIterating5(
-    "(' ...ITERATING...  AT [',I4,',',I3,'] --- DELTEX = ',E12.6,'   MAX. RES. = ',E12.6,"
-    "'  AT ELEMENT ',A5,'  EQUATION ',I3)");
-const Format kIterDetail8(
-    "(31X,'     AT *',A8,'* ...   DX1= ',E12.6,' DX2 = ',E12.6,' T = ',F7.3,' P = ',F9.0,"
-    "' S = ',E12.6)");
-const Format kIterDetail5(
+const NameFormat kIterDetail(
     "(31X,'     AT *',A5,'* ...   DX1= ',E12.6,' DX2 = ',E12.6,' T = ',F7.3,' P = ',F9.0,"
+    "' S = ',E12.6)",
+    "(31X,'     AT *',A8,'* ...   DX1= ',E12.6,' DX2 = ',E12.6,' T = ',F7.3,' P = ',F9.0,"
     "' S = ',E12.6)");
 const Format kFailureAfterSteady(
     "(/,' +++++++++ CONVERGENCE FAILURE ON TIME STEP #',I4,' WITH DT = ',E12.6,"
@@ -47,11 +46,10 @@ const Format kReduce(
 const Format kTenSteps(
     "(' +++++++++ FOR 10 CONSECUTIVE TIME STEPS HAVE',' CONVERGENCE ON ITER = 1',/,"
     "'           WRITE OUT CURRENT DATA,',' THEN STOP EXECUTION')");
-const Format kStepLine8(
-    "(A8,'(',I4,',',I3,') ST = ',E12.6,' DT = ',E12.6,' DX1 = ',E12.6,' DX2 = ',E12.6,"
-    "' T = ',F7.3,' P = ',F9.0,' S = ',E12.6)");
-const Format kStepLine5(
+const NameFormat kStepLine(
     "(1X,A5,'(',I4,',',I3,') ST = ',E12.6,' DT = ',E12.6,' DX1 = ',E12.6,' DX2 = ',E12.6,"
+    "' T = ',F7.3,' P = ',F9.0,' S = ',E12.6)",
+    "(A8,'(',I4,',',I3,') ST = ',E12.6,' DT = ',E12.6,' DX1 = ',E12.6,' DX2 = ',E12.6,"
     "' T = ',F7.3,' P = ',F9.0,' S = ',E12.6)");
 const Format kSwitchBox(
     "(/,/,43('<!>'),/,43('<!>'),/,43('<!>'),/,'<!>',T127,'<!>',/,'<!>',T20,"
@@ -70,7 +68,6 @@ const Format kNoConvergence(
 
 constexpr int kMaxReductions = 25;
 
-bool ext2(const RunState& rs) { return rs.MESHX == "ext2"; }
 bool steady(const RunState& rs) { return rs.step.FLOWST == "steady"; }
 
 int64_t first_primary(const RunState& rs, int n) { return int64_t{n - 1} * rs.NPRIM + 1; }
@@ -121,14 +118,13 @@ void iteration_lines(RunState& rs) {
   auto& out = rs.files.out;
   const StepState& st = rs.step;
   const int mop1 = rs.par.MOP(1);
-  const bool e8 = ext2(rs);
   const int ner = (st.NER >= 1 && st.NER <= rs.n.NEL) ? st.NER : 1;
   const std::string_view name = rs.n.NEL >= 1 ? rs.elem.ELEM(ner) : std::string_view();
-  out.write(e8 ? kIterating8 : kIterating5, st.KCYC, st.ITER, st.DELTEX, st.RERM, name, st.KER);
+  out.write(kIterating(rs), st.KCYC, st.ITER, st.DELTEX, st.RERM, name, st.KER);
   if (mop1 < 2 || rs.n.NEL < 1) return;
   const int k = line_element(rs);
   const int64_t i = first_primary(rs, k);
-  out.write(e8 ? kIterDetail8 : kIterDetail5, rs.elem.ELEM(k), rs.prim.DX(i), rs.prim.DX(i + 1),
+  out.write(kIterDetail(rs), rs.elem.ELEM(k), rs.prim.DX(i), rs.prim.DX(i + 1),
             secpar(rs, k, 1, 8), rs.prim.X(i) + rs.prim.DX(i), secpar(rs, k, 1, 1));
 }
 
@@ -137,7 +133,7 @@ void step_line(RunState& rs) {
   const StepState& st = rs.step;
   const int k = line_element(rs);
   const int64_t i = first_primary(rs, k);
-  rs.files.out.write(ext2(rs) ? kStepLine8 : kStepLine5, rs.elem.ELEM(k), st.KCYC, st.ITER,
+  rs.files.out.write(kStepLine(rs), rs.elem.ELEM(k), st.KCYC, st.ITER,
                      st.SUMTIM, st.DELTEX, rs.prim.DX(i), rs.prim.DX(i + 1), secpar(rs, k, 1, 8),
                      rs.prim.X(i), secpar(rs, k, 1, 1));
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/name_format.h"
 #include "common/run_state.h"
 #include "common/veloc_layout.h"
 #include "flow/connection_flux.h"
@@ -27,13 +28,13 @@ const Format kHeader(
     "(/,' $$$$$$$$$$ SUBROUTINE MULTI $$$$$$$$$$','   ---   [KCYC,ITER] = [',I4,',',I3,']',/)");
 const Format kAccumulationHeader(
     "(' ===== ACCUMULATION TERMS =====   MASS BALANCES FIRST,',' ENERGY BALANCE LAST',/)");
-const Format kElementLine8("('       AT ELEMENT *',A8,'*   ',8(1X,E12.6))");
-const Format kElementLine5("('       AT ELEMENT *',A5,'*   ',8(1X,E12.6))");
-const Format kConnectionLine8(
-    "(/,' ***** CONNECTION #',I5,'   ELEMENTS (',A8,',',A8,')  ***  (DELT/V1) = ',E12.6,'   "
-    "(DELT/V2) = ',E12.6)");
-const Format kConnectionLine5(
+const NameFormat kElementLine(
+    "('       AT ELEMENT *',A5,'*   ',8(1X,E12.6))",
+    "('       AT ELEMENT *',A8,'*   ',8(1X,E12.6))");
+const NameFormat kConnectionLine(
     "(/,' ***** CONNECTION #',I5,'   ELEMENTS (',A5,',',A5,')  ***  (DELT/V1) = ',E12.6,'   "
+    "(DELT/V2) = ',E12.6)",
+    "(/,' ***** CONNECTION #',I5,'   ELEMENTS (',A8,',',A8,')  ***  (DELT/V1) = ',E12.6,'   "
     "(DELT/V2) = ',E12.6)");
 const Format kFluxNumber("(/,'   *** FLUX NO.',I3,'  SECONDARY INDICES (',I5,',',I5,')')");
 const Format kFluxPermeabilities(
@@ -113,7 +114,6 @@ void connection_terms(RunState& rs, double DELFOR) {
   const FluxOptions options{rs.flow.assembly.upstream_flag, rs.par.MOP(11), rs.par.MOP(18),
                             rs.par.WUP};
   const bool ipmod = rs.flow.props.IPMOD != 0;
-  const bool ext2 = rs.MESHX == "ext2";
   const double GF = rs.par.GF;
   double C3 = 0.0;  // interaction coefficient of ISOT -3, carried from connection to connection
 
@@ -132,7 +132,7 @@ void connection_terms(RunState& rs, double DELFOR) {
     const double c1 = a1 ? DELFOR / E.VOLUME(e1) : 0.0;
     const double c2 = a2 ? DELFOR / E.VOLUME(e2) : 0.0;
     if (mop3 >= 4)
-      out.write(ext2 ? kConnectionLine8 : kConnectionLine5, i, E.ELEM(e1), E.ELEM(e2), c1, c2);
+      out.write(kConnectionLine(rs), i, E.ELEM(e1), E.ELEM(e2), c1, c2);
 
     FluxEnd end1, end2;
     end1.rock = E.MATERIAL(e1);
@@ -199,8 +199,7 @@ void MULTI(RunState& rs, int mode, double DELFOR) {
   PrimaryVariables& P = rs.prim;
   RecordFile& out = rs.files.out;
   const int mop3 = rs.par.MOP(3);
-  const bool ext2 = rs.MESHX == "ext2";
-  const Format& element_line = ext2 ? kElementLine8 : kElementLine5;
+  const Format& element_line = kElementLine(rs);
   rs.sys.NZ = 0;
   if (mop3 >= 2) out.write(kHeader, st.KCYC, st.ITER);
   if (mop3 >= 3) out.write(kAccumulationHeader);

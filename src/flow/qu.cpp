@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/name_format.h"
 #include "common/run_state.h"
 #include "flow/tables.h"
 #include "solvers/triads.h"
@@ -27,11 +28,10 @@ const Format kSetRecord(
     "FFS=',E12.6,' DELP=',E12.6)");
 const Format kWellRecord(
     "('    AMG = ',E12.6,'   AMW = ',E12.6,'  AMO = ',E12.6,'  PWBN = ',E12.6)");
-const Format kSourceRecord8(
-    "(' ELEMENT ',A8,'   SOURCE ',A5,'   ---   FLOW RATE = ',E12.6,'   SPECIFIC ENTHALPY = ',"
-    "E12.6,/,' FNP1 = ',E12.6,'   FNP2 = ',E12.6,'   FNP3 = ',E12.6,'   FNP4 = ',E12.6)");
-const Format kSourceRecord5(
+const NameFormat kSourceRecord(
     "(' ELEMENT ',A5,'   SOURCE ',A5,'   ---   FLOW RATE = ',E12.6,'   SPECIFIC ENTHALPY = ',"
+    "E12.6,/,' FNP1 = ',E12.6,'   FNP2 = ',E12.6,'   FNP3 = ',E12.6,'   FNP4 = ',E12.6)",
+    "(' ELEMENT ',A8,'   SOURCE ',A5,'   ---   FLOW RATE = ',E12.6,'   SPECIFIC ENTHALPY = ',"
     "E12.6,/,' FNP1 = ',E12.6,'   FNP2 = ',E12.6,'   FNP3 = ',E12.6,'   FNP4 = ',E12.6)");
 
 // Gravity of the hydrostatic profile of a layered well, m/s2.
@@ -136,7 +136,6 @@ void QU(RunState& rs, double DELFOR) {
   GenerationTable& g = rs.gen;
   TableSearch& ts = rs.flow.table;
   RecordFile& out = rs.files.out;
-  const bool ext2 = rs.MESHX == "ext2";
   if (rs.par.MOP(4) >= 1) out.write(kHeader, st.KCYC, st.ITER);
   const double t1 = st.SUMTIM, t2 = st.SUMTIM + st.DELTEX;
   ts.KTABOK = 16;
@@ -189,7 +188,7 @@ void QU(RunState& rs, double DELFOR) {
       }
     }
     if (rs.par.MOP(4) >= 2)
-      out.write(ext2 ? kSourceRecord8 : kSourceRecord5, g.SRCELM(i), g.SOURCE(i), g.GRATE(i),
+      out.write(kSourceRecord(rs), g.SRCELM(i), g.SOURCE(i), g.GRATE(i),
                 g.GENTH(i), 0.0, g.FF(i), 0.0);
   }
 }

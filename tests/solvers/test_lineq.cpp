@@ -354,6 +354,7 @@ TEST(Lineq, EightCharacterNamesAndTheComplexHeader) {
   Rig r(1, 20, 3);
   r.rs.n.NEL = r.rs.n.NEL_a = 1;
   r.rs.par.MOP(6) = 5;
+  r.rs.dims.No_CEN = 8;
   r.rs.MESHX = "ext2";
   r.rs.elem.ELEM.allocate(1, 8);
   r.rs.elem.ELEM.set(1, "ABCDEFGH");
