@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "solvers/lineq.h"
-#include "solvers/systems.h"
+#include "solvers/ma28_support.h"
+
+extern "C" void zgesv_(const int* n, const int* nrhs, std::complex<double>* a, const int* lda,
+                       int* ipiv, std::complex<double>* b, const int* ldb, int* info);
 
 namespace mirtal::test {
 namespace {
@@ -21,32 +24,15 @@ struct Entry {
   bool operator==(const Entry&) const = default;
 };
 
-// The solver's tables for n elements, the listing and the logs in memory.
-struct Sparse {
-  RunState rs;
+// The solver's tables for n elements (a complex system of order 2n), the
+// listing and the logs in memory.
+struct Sparse : DirectFixture {
   explicit Sparse(int n) {
-    const int64_t room = 64;
-    rs.dims.MNEL = n;
-    rs.dims.MNZ = rs.dims.LIRN = rs.dims.LICN = room;
-    rs.dims.NRWORK = 4000;
-    rs.dims.NIWORK = 1000;
+    allocate(2 * n, 64, 64, 64);
     rs.n.NEL = rs.n.NEL_a = n;
     rs.NPRIM = 2;
     rs.par.WNR = 1.0;
     rs.par.U = 0.1;
-    auto& s = rs.sys;
-    s.IRN.allocate(room);
-    s.ICN.allocate(room);
-    s.CO.allocate(room);
-    s.IWORK.allocate(rs.dims.NIWORK);
-    s.RWORK.allocate(rs.dims.NRWORK);
-    s.WORKR1.allocate(2 * n);
-    rs.prim.RES.allocate(2 * n);
-    rs.prim.DX.allocate(2 * n);
-    rs.elem.ELEM.allocate(n, 5);
-    rs.files.out.open_text("standard output", "");
-    rs.files.LINEQ.open_text("LINEQ", "");
-    rs.files.VERS.open_text("VERS", "");
   }
   std::vector<Entry> triads() const {
     std::vector<Entry> t;
