@@ -20,8 +20,6 @@
 
 #include "common/run_state.h"
 #include "flow/cycit.h"
-#include "flow/multi.h"
-#include "flow/thyme.h"
 #include "input/program.h"
 
 namespace {
@@ -140,27 +138,26 @@ Timing run(const Block& b, const std::filesystem::path& dir, double& middle, int
   rs.files.dir = dir.string();
   rs.files.in.open_text("benchmark deck", deck(b, declared, mop21));
   rs.files.out.open_new((dir / "listing").string());
-  rs.hooks.MULTI = MULTI;
-  rs.hooks.THYME = THYME;
-  rs.hooks.CYCIT = [](RunState& s) {
+  Stages stages;
+  stages.CYCIT = [](RunState& s) {
     const FlowCalls real = flow_calls();
     FlowCalls f;
-    f.MULTI = [real](RunState& r, int mode) {
-      t.multi += timed([&] { real.MULTI(r, mode); });
+    f.MULTI = [real](RunState& r, int mode, double DELFOR) {
+      t.multi += timed([&] { real.MULTI(r, mode, DELFOR); });
       ++t.multi_calls;
     };
     f.EOS = [real](RunState& r) {
       t.eos += timed([&] { real.EOS(r); });
       ++t.eos_calls;
     };
-    f.LINEQ = [real](RunState& r, int kind) {
-      t.lineq += timed([&] { real.LINEQ(r, kind); });
+    f.LINEQ = [real](RunState& r, int kind, const Rebuild& rebuild) {
+      t.lineq += timed([&] { real.LINEQ(r, kind, rebuild); });
       ++t.lineq_calls;
     };
     f.WRISAV = real.WRISAV;
     t.cycit = timed([&] { CYCIT(s, {f, {}}); });
   };
-  const int status = run_program(rs);
+  const int status = run_program(rs, stages);
   if (status != 0) {
     std::fprintf(stderr, "the run of %ld elements ended with status %d\n", b.active(), status);
     std::exit(1);

@@ -20,6 +20,8 @@
 namespace mirtal {
 namespace {
 
+constexpr double kDELFOR = 1.0e3;  // step length times FOR
+
 // nx x 100 x 100 elements; unsaturated, with gravity along z.
 struct Mesh {
   RunState rs;
@@ -38,7 +40,6 @@ struct Mesh {
     rs.par.RE2 = 1.0;
     rs.par.WUP = 1.0;
     rs.step.ITER = 1;
-    rs.flow.assembly.DELFOR = 1.0e3;
     ElementTable& e = rs.elem;
     e.ELEM.allocate(nel, 5);
     e.MATERIAL.allocate(nel);
@@ -120,7 +121,7 @@ Mesh& mesh(int nz) {
 void BM_Multi(benchmark::State& st) {
   Mesh& m = mesh(int(st.range(0)));
   for (auto _ : st) {
-    MULTI(m.rs, 0);
+    MULTI(m.rs, 0, kDELFOR);
     benchmark::DoNotOptimize(m.rs.sys.CO.data());
   }
   st.counters["connection"] = benchmark::Counter(
@@ -143,7 +144,7 @@ void reference(Mesh& m) {
   double *res = rs.prim.RES.data(), *co = rs.sys.CO.data(), *flo = c.FLO.data(),
          *vel = c.VEL.data(), *fluxd = c.FLUXD.data(), *upwt = c.UPWT.data();
   int *irn = rs.sys.IRN.data(), *icn = rs.sys.ICN.data();
-  const double GF = rs.par.GF, DELFOR = rs.flow.assembly.DELFOR;
+  const double GF = rs.par.GF, DELFOR = kDELFOR;
   int64_t nz = 0;
   for (int n = 0; n < m.nel; ++n) {
     res[n] = 0.0;
@@ -193,7 +194,7 @@ void reference(Mesh& m) {
 
 void BM_Reference(benchmark::State& st) {
   Mesh& m = mesh(int(st.range(0)));
-  MULTI(m.rs, 0);  // first-call actions (AREA0)
+  MULTI(m.rs, 0, kDELFOR);  // first-call actions (AREA0)
   for (auto _ : st) {
     reference(m);
     benchmark::DoNotOptimize(m.rs.sys.CO.data());

@@ -19,4 +19,22 @@ std::string warning_layout(std::string_view explanation, std::string_view closin
   return layout_of({head, explanation, closing});
 }
 
+void mesh_marker_conflict(RunState& rs) {
+  static const Format kBanner(fatal_layout(
+      "T6,'The mesh type inicator MESHX = ',A4,' is in conflict with the # of characters in the',"
+      "' element name No_CEN = ',I1,/,"));
+  fatal(rs, kBanner, rs.MESHX, rs.dims.No_CEN);
+}
+
+void stop_not_supported(RunState& rs, std::string_view listing_name, std::string_view what) {
+  std::string line = " ";
+  line += listing_name;
+  line += " IS NOT SUPPORTED YET --- STOP";
+  rs.files.out.write_line(line);
+  std::string message = "mirtal: ";
+  message += what;
+  message += " is not supported yet";
+  throw RunStop{1, message};
+}
+
 }  // namespace mirtal

@@ -70,4 +70,14 @@ template <class... A>
   throw RunStop{1, {}};
 }
 
+// The banner of a mesh marker MESHX that does not go with No_CEN; stops the
+// run. The deck reader, RFILE and the mesh maker each meet the marker.
+[[noreturn]] void mesh_marker_conflict(RunState& rs);
+
+// Stops the run at a part of the program that is not built yet: one line on
+// the listing, " <listing_name> IS NOT SUPPORTED YET --- STOP", and status 1
+// with "mirtal: <what> is not supported yet" on standard error.
+[[noreturn]] void stop_not_supported(RunState& rs, std::string_view listing_name,
+                                     std::string_view what);
+
 }  // namespace mirtal

@@ -39,7 +39,6 @@ struct BalanceState {
 // Flow assembly, sinks and sources, restart and flow-field files (MULTI, QU,
 // WRISAV).
 struct AssemblyState {
-  double DELFOR = 0.0;         // DELTEX*FOR: set by CYCIT before every assembly
   bool multi_started = false;  // the first-call actions of MULTI are done
   int upstream_flag = 0;       // MOD(MOP(11), 2), fixed on the first call
 };

@@ -6,7 +6,6 @@
 #include <array>
 #include <complex>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -104,6 +103,13 @@ struct TracerOptions {
   int JROCK = 0;                           // rock of the accessibility integrand
 };
 
+// A step cut to end on a target time: the step of `length` that starts at
+// `from` ends at `target` exactly (length < 0: no step is cut). The step
+// control of the flow and tracer executives keeps and applies it.
+struct Landing {
+  double target = 0, from = 0, length = -1;
+};
+
 // Time-step state.
 struct StepState {
   double SUMTIM = 0, TINIT = 0, DELT = 0, DELTEX = 0;
@@ -117,9 +123,7 @@ struct StepState {
   // --- Time-step executive and step control (CYCIT, CONVER, TSTEP) ---
   int IPRNOW = 0;     // 1: print at the end of this step
   int MINDLT = 0;     // smallest tracer step count after the last tracer dispatch
-  // A step cut to end on a print time or the end time: a step of length
-  // DLAND that starts at TLFROM ends at TLAND exactly (DLAND < 0: none).
-  double TLAND = 0, TLFROM = 0, DLAND = -1;
+  Landing landing;    // the step cut to end on a print time or the end time
 };
 
 // Extents: MNEL, or MNEL* (1 in ACTIVE mode) for SLOLD and XTRNEW.
@@ -277,15 +281,6 @@ struct VersionMark {
 // A number no other run state of the process has had.
 uint64_t next_run_serial();
 
-// Calls from a lower folder into a higher one, wired by the main program.
-struct Hooks {
-  std::function<void(RunState&)> MESHM;
-  std::function<void(RunState&)> CYCIT;
-  std::function<void(RunState&, int mode)> MULTI;
-  std::function<void(RunState&, int flag, double& t1, double& t2)> THYME;
-  std::function<double(RunState&, double d, int rock)> ACCFAC;
-};
-
 struct RunState {
   Dimensions dims;
   Counts n;
@@ -319,7 +314,6 @@ struct RunState {
   MeshmakerState meshmaker;
 
   Files files;
-  Hooks hooks;
 
   // First-call counters of the program units (each writes its version
   // record to VERS on its first call). Kept here so that every run state

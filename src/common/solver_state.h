@@ -38,10 +38,6 @@ struct MA28State {
   // Driver's direct branch.
   int NSINGR = 0;  // numerically singular returns in a row within a call
   int IPIV = 0;    // very-small-pivot events over the run
-  // Kind 1 is shared by the flow and the time-domain tracer executives; the
-  // tracer executive sets this around its solves so that a retry restores its
-  // system instead of asking the flow assembly for a new one.
-  bool tracer_system = false;
   // The stored analysis: its order and the triad pattern it was made for
   // (order 0: none usable).
   int order = 0;

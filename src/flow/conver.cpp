@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "flow/cycit.h"
+#include "flow/step_control.h"
 
 namespace mirtal {
 
@@ -21,13 +22,7 @@ void CONVER(RunState& rs) {
     rs.elem.X1CONV(i) = rs.prim.X(k);
   }
 
-  // A step cut to end on a target time ends there exactly, whatever the
-  // rounding of start + length.
-  if (st.DLAND >= 0.0 && st.DELTEX == st.DLAND && st.SUMTIM == st.TLFROM)
-    st.SUMTIM = st.TLAND;
-  else
-    st.SUMTIM += st.DELTEX;
-  st.DLAND = -1.0;
+  st.SUMTIM = step_end(st.landing, st.SUMTIM, st.DELTEX);
   if (p.TIMAX != 0.0 && st.SUMTIM == p.TIMAX) st.IPRNOW = 1;
 
   double d;
@@ -35,7 +30,7 @@ void CONVER(RunState& rs) {
   if (p.NDTREC != 0 && st.KC < listed && p.DTLIST(st.KC + 1) != 0.0)
     d = p.DTLIST(st.KC + 1);
   else
-    d = st.ITER <= p.MOP(16) ? st.DELTEX * p.DTGROW : st.DELTEX;
+    d = grown_step(st.DELTEX, st.ITER, p.MOP(16), p.DTGROW);
   bool to_end = false;
   if (p.TIMAX != 0.0 && p.TIMAX - st.SUMTIM <= d) {
     d = p.TIMAX - st.SUMTIM;
@@ -46,11 +41,7 @@ void CONVER(RunState& rs) {
     to_end = false;
   }
   st.DELT = d;
-  if (to_end) {
-    st.TLAND = p.TIMAX;
-    st.TLFROM = st.SUMTIM;
-    st.DLAND = d;
-  }
+  if (to_end) land_on(st.landing, st.SUMTIM, d, p.TIMAX);
 }
 
 }  // namespace mirtal

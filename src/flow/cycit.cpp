@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/banner.h"
+#include "common/name_format.h"
 #include "flow/balla.h"
 #include "flow/eos.h"
 #include "flow/out.h"
-#include "input/program.h"
+#include "flow/step_control.h"
 
 namespace mirtal {
 
@@ -25,17 +27,15 @@ const Format kVelocOld("(' FILE *VELOC* EXISTS --- OPEN AS AN OLD FILE')");
 const Format kVelocNew("(' FILE *VELOC* DOES NOT EXIST --- OPEN AS A NEW FILE')");
 const Format kStepHeader(
     "(/,' CYCIT ..........  KC = ',I4,'  KCYC = ',I4,' DELT = ',E12.6,'  SUMTIM = ',E12.6,/)");
-const Format kIterating8(
+const NameFormat kIterating(
+    "(' ...ITERATING...  AT [',I4,',',I3,'] --- DELTEX = ',E12.6,'   MAX. RES. = ',E12.6,"
+    "'  AT ELEMENT ',A5,'  EQUATION ',I3)",
     "(' ...ITERATING...  AT [',I4,',',I3,'] --- DELTEX = ',E12.6,'   MAX. RES. = ',E12.6,"
     "'  AT ELEMENT ',A8,'  EQUATION ',I3)");
-const Format kIterating5(
-    "(' ...ITERATING...  AT [',I4,',',I3,'] --- DELTEX = ',E12.6,'   MAX. RES. = ',E12.6,"
-    "'  AT ELEMENT ',A5,'  EQUATION ',I3)");
-const Format kIterDetail8(
-    "(31X,'     AT *',A8,'* ...   DX1= ',E12.6,' DX2 = ',E12.6,' T = ',F7.3,' P = ',F9.0,"
-    "' S = ',E12.6)");
-const Format kIterDetail5(
+const NameFormat kIterDetail(
     "(31X,'     AT *',A5,'* ...   DX1= ',E12.6,' DX2 = ',E12.6,' T = ',F7.3,' P = ',F9.0,"
+    "' S = ',E12.6)",
+    "(31X,'     AT *',A8,'* ...   DX1= ',E12.6,' DX2 = ',E12.6,' T = ',F7.3,' P = ',F9.0,"
     "' S = ',E12.6)");
 const Format kFailureAfterSteady(
     "(/,' +++++++++ CONVERGENCE FAILURE ON TIME STEP #',I4,' WITH DT = ',E12.6,"
@@ -46,11 +46,10 @@ const Format kReduce(
 const Format kTenSteps(
     "(' +++++++++ FOR 10 CONSECUTIVE TIME STEPS HAVE',' CONVERGENCE ON ITER = 1',/,"
     "'           WRITE OUT CURRENT DATA,',' THEN STOP EXECUTION')");
-const Format kStepLine8(
-    "(A8,'(',I4,',',I3,') ST = ',E12.6,' DT = ',E12.6,' DX1 = ',E12.6,' DX2 = ',E12.6,"
-    "' T = ',F7.3,' P = ',F9.0,' S = ',E12.6)");
-const Format kStepLine5(
+const NameFormat kStepLine(
     "(1X,A5,'(',I4,',',I3,') ST = ',E12.6,' DT = ',E12.6,' DX1 = ',E12.6,' DX2 = ',E12.6,"
+    "' T = ',F7.3,' P = ',F9.0,' S = ',E12.6)",
+    "(A8,'(',I4,',',I3,') ST = ',E12.6,' DT = ',E12.6,' DX1 = ',E12.6,' DX2 = ',E12.6,"
     "' T = ',F7.3,' P = ',F9.0,' S = ',E12.6)");
 const Format kSwitchBox(
     "(/,/,43('<!>'),/,43('<!>'),/,43('<!>'),/,'<!>',T127,'<!>',/,'<!>',T20,"
@@ -69,7 +68,6 @@ const Format kNoConvergence(
 
 constexpr int kMaxReductions = 25;
 
-bool ext2(const RunState& rs) { return rs.MESHX == "ext2"; }
 bool steady(const RunState& rs) { return rs.step.FLOWST == "steady"; }
 
 int64_t first_primary(const RunState& rs, int n) { return int64_t{n - 1} * rs.NPRIM + 1; }
@@ -120,14 +118,13 @@ void iteration_lines(RunState& rs) {
   auto& out = rs.files.out;
   const StepState& st = rs.step;
   const int mop1 = rs.par.MOP(1);
-  const bool e8 = ext2(rs);
   const int ner = (st.NER >= 1 && st.NER <= rs.n.NEL) ? st.NER : 1;
   const std::string_view name = rs.n.NEL >= 1 ? rs.elem.ELEM(ner) : std::string_view();
-  out.write(e8 ? kIterating8 : kIterating5, st.KCYC, st.ITER, st.DELTEX, st.RERM, name, st.KER);
+  out.write(kIterating(rs), st.KCYC, st.ITER, st.DELTEX, st.RERM, name, st.KER);
   if (mop1 < 2 || rs.n.NEL < 1) return;
   const int k = line_element(rs);
   const int64_t i = first_primary(rs, k);
-  out.write(e8 ? kIterDetail8 : kIterDetail5, rs.elem.ELEM(k), rs.prim.DX(i), rs.prim.DX(i + 1),
+  out.write(kIterDetail(rs), rs.elem.ELEM(k), rs.prim.DX(i), rs.prim.DX(i + 1),
             secpar(rs, k, 1, 8), rs.prim.X(i) + rs.prim.DX(i), secpar(rs, k, 1, 1));
 }
 
@@ -136,7 +133,7 @@ void step_line(RunState& rs) {
   const StepState& st = rs.step;
   const int k = line_element(rs);
   const int64_t i = first_primary(rs, k);
-  rs.files.out.write(ext2(rs) ? kStepLine8 : kStepLine5, rs.elem.ELEM(k), st.KCYC, st.ITER,
+  rs.files.out.write(kStepLine(rs), rs.elem.ELEM(k), st.KCYC, st.ITER,
                      st.SUMTIM, st.DELTEX, rs.prim.DX(i), rs.prim.DX(i + 1), secpar(rs, k, 1, 8),
                      rs.prim.X(i), secpar(rs, k, 1, 1));
 }
@@ -168,7 +165,7 @@ void reduce_step(RunState& rs, const CycitCalls& calls) {
   auto& out = rs.files.out;
   StepState& st = rs.step;
   ExecutiveState& ex = rs.flow.exec;
-  st.DELT = st.DELTEX / rs.par.REDLT;
+  st.DELT = reduced_step(st.DELTEX, rs.par.REDLT);
   st.IFAIL = 0;
   if (ex.NITER1 >= 2 && rs.par.MOP(16) != 0) {
     out.write(kFailureAfterSteady, st.KCYC, st.DELTEX);
@@ -195,14 +192,15 @@ bool newton(RunState& rs, const CycitCalls& calls) {
     }
     ++st.ITER;
     ++st.ITERC;
-    rs.flow.assembly.DELFOR = st.DELTEX * p.FOR;
+    const double DELFOR = st.DELTEX * p.FOR;
     if (ex.VELEXS && p.MOP(24) == 9) ex.IVMODE = 1;
-    calls.flow.MULTI(rs, ex.IVMODE);
+    calls.flow.MULTI(rs, ex.IVMODE, DELFOR);
     if (st.IFAIL == 3) return false;
     if (st.RERM <= p.RE1) return true;
     if (p.MOP(1) != 0) iteration_lines(rs);
     if (st.ITER > p.NOITE) return false;
-    calls.flow.LINEQ(rs, 1);
+    // A factorisation to redo starts from the system assembled afresh.
+    calls.flow.LINEQ(rs, 1, [&](RunState& r) { calls.flow.MULTI(r, 0, DELFOR); });
     if (st.IFAIL != 0) return false;
     calls.flow.EOS(rs);
     if (st.IFAIL != 0) return false;
@@ -305,13 +303,11 @@ void CYCIT(RunState& rs, const CycitCalls& calls) {
 
   st.SUMTIM = st.TINIT;
   st.DELT = p.DELTEN;
-  st.DLAND = -1.0;
+  st.landing = Landing{};
   // A first step longer than the whole run would overshoot the end time.
   if (p.TIMAX != 0.0 && st.TINIT < p.TIMAX && st.DELT > p.TIMAX - st.TINIT) {
     st.DELT = p.TIMAX - st.TINIT;
-    st.TLAND = p.TIMAX;
-    st.TLFROM = st.SUMTIM;
-    st.DLAND = st.DELT;
+    land_on(st.landing, st.SUMTIM, st.DELT, p.TIMAX);
   }
   st.KC = 0;
   st.KON = 1;

@@ -7,14 +7,15 @@
 #include <functional>
 
 #include "common/run_state.h"
+#include "solvers/lineq.h"
 
 namespace mirtal {
 
 // The routines the executive calls in a flow step. The program uses the
 // real ones (flow_calls()); tests hand in their own.
 struct FlowCalls {
-  std::function<void(RunState&, int mode)> MULTI;
-  std::function<void(RunState&, int kind)> LINEQ;
+  std::function<void(RunState&, int mode, double DELFOR)> MULTI;
+  std::function<void(RunState&, int kind, const Rebuild& rebuild)> LINEQ;
   std::function<void(RunState&)> EOS;
   std::function<void(RunState&)> WRISAV;
 };

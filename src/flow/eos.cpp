@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/banner.h"
+#include "common/name_format.h"
 #include "common/platform.h"
 #include "common/run_state.h"
 #include "flow/water.h"
@@ -107,11 +108,10 @@ const Format kModifierList("(' Permeability Modifiers',/,1(10(1X,E12.6)))");
 const Format kModifierEnd("(/,' ',131('&'),/)");
 
 // Initial state and secondary parameters.
-const Format kInitError8(
-    "(' Initialization error at element *',A8,'* --- first primary variable X1 = ',1P,E13.6,' "
-    "is larger than 1, less than gas pressure PG = ',1P,E13.6,/)");
-const Format kInitError5(
+const NameFormat kInitError(
     "(' Initialization error at element *',A5,'* --- first primary variable X1 = ',1P,E13.6,' "
+    "is larger than 1, less than gas pressure PG = ',1P,E13.6,/)",
+    "(' Initialization error at element *',A8,'* --- first primary variable X1 = ',1P,E13.6,' "
     "is larger than 1, less than gas pressure PG = ',1P,E13.6,/)");
 const Format kStopRecord(
     "(' !!!!!!!!!!! ERRONEOUS DATA INITIALIZATION !!!!!!!!!!',11X,'STOP EXECUTION----------')");
@@ -123,10 +123,9 @@ const Format kToUnsaturated(
 const Format kToSaturated(
     "(' $$$$$$$$$$$$$$$$ Phase transition to saturated',' conditions at element *',A8,'*  "
     "$$$$$',3X,'    SL = ',1P,E13.6)");
-const Format kCannotFind8(
+const NameFormat kCannotFind(
+    "(' +++++++++   CANNOT FIND PARAMETERS AT ELEMENT *',A5,'*          XX1 =',4(1X,E12.6))",
     "(' +++++++++   CANNOT FIND PARAMETERS AT ELEMENT *',A8,'*          XX1 =',4(1X,E12.6))");
-const Format kCannotFind5(
-    "(' +++++++++   CANNOT FIND PARAMETERS AT ELEMENT *',A5,'*          XX1 =',4(1X,E12.6))");
 const Format kSecondaryHead("(/,' SECONDARY PARAMETERS')");
 const Format kSecondaryElement("(/,' ELEMENT ',A8,/,1(10(1X,E12.6)))");
 const Format kSecondarySet("(/,1(10(1X,E12.6)))");
@@ -135,11 +134,10 @@ constexpr double kLow = 0.999999;   // pressure window below pR; saturation of a
 constexpr double kHigh = 1.000001;  // pressure of a saturating element, times pR
 constexpr int kRandomCount = 10000;
 
-bool long_names(const RunState& rs) { return rs.elem.ELEM.width() == 8; }
 
 // The error path: the element's report; on the first call also the stop.
 void cannot_find(RunState& rs, int n, double X1) {
-  rs.files.out.write(long_names(rs) ? kCannotFind8 : kCannotFind5, rs.elem.ELEM(n), X1);
+  rs.files.out.write(kCannotFind(rs), rs.elem.ELEM(n), X1);
   if (rs.step.KC != 0) return;
   rs.files.out.write(kStopRecord);
   throw RunStop{1, {}};
@@ -329,7 +327,7 @@ void initial_state(RunState& rs) {
       rs.sec.SECPAR(s1) = X1;
     } else if (X1 >= 1.0) {
       if (X1 < kLow * P.pR) {
-        rs.files.out.write(long_names(rs) ? kInitError8 : kInitError5, rs.elem.ELEM(n), X1, P.pR);
+        rs.files.out.write(kInitError(rs), rs.elem.ELEM(n), X1, P.pR);
         stop_initialisation(rs);
       }
       rs.sec.SECPAR(s1) = 1.0;

@@ -13,7 +13,8 @@ struct RunState;
 // then two per connection between active elements, in connection order) and
 // RERM/NER/KER from the two parameter sets of SECPAR; the sources go in
 // through QU, and an exceeded generation table (IFAIL 3) ends the assembly
-// right after them. DELFOR (rs.flow.assembly) must be set.
-void MULTI(RunState& rs, int mode);
+// right after them. DELFOR is the step length times FOR, the factor of
+// every flux and source term.
+void MULTI(RunState& rs, int mode, double DELFOR);
 
 }  // namespace mirtal

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/name_format.h"
 #include "flow/eos.h"
 
 namespace mirtal {
@@ -22,26 +23,28 @@ const Format kSummary(
     "'MAX. RES.',6X,'NER    KER        DELTEX',/,1X,E12.5,3I7,I6,5X,3E13.5,2X,E13.5,4X,I4,I6,5X,"
     "E13.5)");
 
-const Format kElemHead8(
+const NameFormat kElemHead(
+    "(' ELEM.  INDEX   PRES',7X,'S(liq)',6X,'PCAP',8X,'K(rel)',6X,'DIFFUS.')",
     "(' ELEM.    INDEX    PRES',7X,'S(liq)',6X,'PCAP',8X,'K(rel)',6X,'DIFFUS.')");
-const Format kElemHead8Pm(
+const NameFormat kElemHeadPm(
+    "(' ELEM.  INDEX   PRES',7X,'S(liq)',6X,'PCAP',8X,'K(rel)',6X,'DIFFUS.',5X,'PER.MOD.')",
     "(' ELEM.    INDEX    PRES',7X,'S(liq)',6X,'PCAP',8X,'K(rel)',6X,'DIFFUS.',5X,'PER.MOD.')");
-const Format kElemUnits8("(19X,'(PA)',19X,'(PA)',20X,'(m^2/s)',/)");
-const Format kElemHead5(
-    "(' ELEM.  INDEX   PRES',7X,'S(liq)',6X,'PCAP',8X,'K(rel)',6X,'DIFFUS.')");
-const Format kElemHead5Pm(
-    "(' ELEM.  INDEX   PRES',7X,'S(liq)',6X,'PCAP',8X,'K(rel)',6X,'DIFFUS.',5X,'PER.MOD.')");
-const Format kElemUnits5("(16X,'(PA)',19X,'(PA)',20X,'(m^2/s)',/)");
-const Format kElemRow8("(A8,1X,I6,10(1X,E11.5))");
-const Format kElemRow5("(1X,A5,1X,I6,10(1X,E11.5))");
+const NameFormat kElemUnits(
+    "(16X,'(PA)',19X,'(PA)',20X,'(m^2/s)',/)",
+    "(19X,'(PA)',19X,'(PA)',20X,'(m^2/s)',/)");
+const NameFormat kElemRow(
+    "(1X,A5,1X,I6,10(1X,E11.5))",
+    "(A8,1X,I6,10(1X,E11.5))");
 
 const Format kTableTitle(
     "(/,10X,A80,/,/,80X,'KCYC =',I5,'  -  ITER =',I5,'  -  TIME =',E12.5,/)");
 const Format kConnHead("(6X,'ELEM1    ELEM2    INDEX    FLO(LIQ.)   VEL(LIQ.)')");
-const Format kConnUnits8("(34X,'(KG/S)',7X,'(M/S)',/)");
-const Format kConnUnits5("(34X,'(KG/S)',8X,'(M/S)',/)");
-const Format kConnRow8("(5X,A8,1X,A8,1X,I7,1(10(1X,E12.5)))");
-const Format kConnRow5("(8X,2A7,1X,I7,1(10(1X,E12.5)))");
+const NameFormat kConnUnits(
+    "(34X,'(KG/S)',8X,'(M/S)',/)",
+    "(34X,'(KG/S)',7X,'(M/S)',/)");
+const NameFormat kConnRow(
+    "(8X,2A7,1X,I7,1(10(1X,E12.5)))",
+    "(5X,A8,1X,A8,1X,I7,1(10(1X,E12.5)))");
 
 const Format kPrimHead(
     "(A1,'ELEM.  INDEX   X1',10X,'X2',10X,'X3',10X,'DX1',9X,'DX2',9X,'DX3',8X,"
@@ -55,8 +58,9 @@ const Format kSourceHead(
     "(A1,'ELEMENT SOURCE INDEX      GENERATION RATE','     ENTHALPY    FF(GAS)      FF(LIQ.)      "
     "P(WB)')");
 const Format kSourceUnits("(29X,'(KG/S) OR (W)     (J/KG)',33X,'(PA)',/)");
-const Format kSourceRow8("(A8,1X,A8,1X,I2,10X,E12.5,2X,6(1X,E12.5))");
-const Format kSourceRow5("(2X,A5,3X,A5,3X,I2,10X,E12.5,2X,6(1X,E12.5))");
+const NameFormat kSourceRow(
+    "(2X,A5,3X,A5,3X,I2,10X,E12.5,2X,6(1X,E12.5))",
+    "(A8,1X,A8,1X,I2,10X,E12.5,2X,6(1X,E12.5))");
 const Format kWell(
     "(' ***** SOURCE  $',A5,'$     RATE =',E12.5,' KG/S     FLOWING ENTHALPY =',E12.5,"
     "' J/KG     *****',/)");
@@ -68,8 +72,6 @@ const Format kTracerFlowRow(
 const Format kPlotTime("(T1,'TIME = ',1P,E15.8)");
 const Format kPlotRow("(6(1P,E15.8,1X))");
 const Format kPlotEnd("(/,/)");
-
-bool ext2(const RunState& rs) { return rs.MESHX == "ext2"; }
 
 // The columns of one element row.
 struct ElementRow {
@@ -109,17 +111,11 @@ bool plot_open(RunState& rs) { return rs.files.Plot_PSdat.is_open(); }
 
 void element_table(RunState& rs) {
   auto& out = rs.files.out;
-  const bool e8 = ext2(rs);
   const bool pm = rs.flow.props.IPMOD != 0;
   const bool plot = rs.par.MOP(22) >= 8 && plot_open(rs);
-  if (e8) {
-    out.write(pm ? kElemHead8Pm : kElemHead8);
-    out.write(kElemUnits8);
-  } else {
-    out.write(pm ? kElemHead5Pm : kElemHead5);
-    out.write(kElemUnits5);
-  }
-  const Format& row_format = e8 ? kElemRow8 : kElemRow5;
+  out.write(pm ? kElemHeadPm(rs) : kElemHead(rs));
+  out.write(kElemUnits(rs));
+  const Format& row_format = kElemRow(rs);
   for (int j = 1; j <= rs.n.NEL; ++j) {
     const ElementRow r = element_row(rs, j);
     const std::string_view name = rs.elem.ELEM(j);
@@ -144,12 +140,11 @@ void table_title(RunState& rs) {
 
 void connection_table(RunState& rs) {
   auto& out = rs.files.out;
-  const bool e8 = ext2(rs);
   const ConnectionTable& c = rs.conn;
   table_title(rs);
   out.write(kConnHead);
-  out.write(e8 ? kConnUnits8 : kConnUnits5);
-  const Format& row_format = e8 ? kConnRow8 : kConnRow5;
+  out.write(kConnUnits(rs));
+  const Format& row_format = kConnRow(rs);
   for (int j = 1; j <= rs.n.NCON; ++j) {
     if (c.IEL1(j) == 0 || c.IEL2(j) == 0) continue;
     out.write(row_format, c.ELEM1(j), c.ELEM2(j), j, c.FLO(j), c.VEL(j));
@@ -159,7 +154,7 @@ void connection_table(RunState& rs) {
 
 void primary_table(RunState& rs) {
   auto& out = rs.files.out;
-  const Format& row_format = ext2(rs) ? kElemRow8 : kElemRow5;
+  const Format& row_format = kElemRow(rs);
   table_title(rs);
   out.write(kPrimHead, ' ');
   out.write(kPrimUnits);
@@ -178,14 +173,13 @@ void primary_table(RunState& rs) {
 void source_table(RunState& rs) {
   auto& out = rs.files.out;
   const GenerationTable& g = rs.gen;
-  const bool e8 = ext2(rs);
   const int nogn = rs.n.NOGN;
   const int DELV = rs.NPRIM + 1;
   out.write(kSourceBox);
   table_title(rs);
   out.write(kSourceHead, ' ');
   out.write(kSourceUnits);
-  const Format& row_format = e8 ? kSourceRow8 : kSourceRow5;
+  const Format& row_format = kSourceRow(rs);
   double rate_sum = 0.0, enthalpy_sum = 0.0;
   for (int n = 1; n <= nogn; ++n) {
     if (g.IELG(n) == 0) continue;

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/name_format.h"
 #include "common/run_state.h"
+#include "flow/tables.h"
+#include "solvers/triads.h"
 
 namespace mirtal {
 namespace {
@@ -25,11 +28,10 @@ const Format kSetRecord(
     "FFS=',E12.6,' DELP=',E12.6)");
 const Format kWellRecord(
     "('    AMG = ',E12.6,'   AMW = ',E12.6,'  AMO = ',E12.6,'  PWBN = ',E12.6)");
-const Format kSourceRecord8(
-    "(' ELEMENT ',A8,'   SOURCE ',A5,'   ---   FLOW RATE = ',E12.6,'   SPECIFIC ENTHALPY = ',"
-    "E12.6,/,' FNP1 = ',E12.6,'   FNP2 = ',E12.6,'   FNP3 = ',E12.6,'   FNP4 = ',E12.6)");
-const Format kSourceRecord5(
+const NameFormat kSourceRecord(
     "(' ELEMENT ',A5,'   SOURCE ',A5,'   ---   FLOW RATE = ',E12.6,'   SPECIFIC ENTHALPY = ',"
+    "E12.6,/,' FNP1 = ',E12.6,'   FNP2 = ',E12.6,'   FNP3 = ',E12.6,'   FNP4 = ',E12.6)",
+    "(' ELEMENT ',A8,'   SOURCE ',A5,'   ---   FLOW RATE = ',E12.6,'   SPECIFIC ENTHALPY = ',"
     "E12.6,/,' FNP1 = ',E12.6,'   FNP2 = ',E12.6,'   FNP3 = ',E12.6,'   FNP4 = ',E12.6)");
 
 // Gravity of the hydrostatic profile of a layered well, m/s2.
@@ -122,24 +124,22 @@ void production(Call& c, int i, int el, int ig, int L, double cfac) {
   g.GRATEC(i) = rate;
   if (rs.par.MOP(4) >= 7) rs.files.out.write(kWellRecord, c.last_lam, 0.0, 0.0, g.PWB(i));
   rs.prim.RES(el) = rs.prim.RES(el) + G[1];
-  rs.sys.CO(el) = rs.sys.CO(el) - (G[2] - G[1]) / rs.prim.XINC(c.first_var(el));
+  add_to_diagonal(rs, el, -((G[2] - G[1]) / rs.prim.XINC(c.first_var(el))));
 }
 
 }  // namespace
 
-void QU(RunState& rs) {
+void QU(RunState& rs, double DELFOR) {
   static VersionMark mark;
   rs.version(mark, "QU", kVersion);
   const StepState& st = rs.step;
   GenerationTable& g = rs.gen;
   TableSearch& ts = rs.flow.table;
   RecordFile& out = rs.files.out;
-  const bool ext2 = rs.MESHX == "ext2";
   if (rs.par.MOP(4) >= 1) out.write(kHeader, st.KCYC, st.ITER);
   const double t1 = st.SUMTIM, t2 = st.SUMTIM + st.DELTEX;
   ts.KTABOK = 16;
   Call c{rs, rs.NPRIM, rs.NSPAR, rs.NPSET * rs.NSPAR};
-  const double DELFOR = rs.flow.assembly.DELFOR;
 
   for (int i = 1; i <= rs.n.NOGN; ++i) {
     const int el = g.IELG(i), ig = g.IGTYPE(i);
@@ -188,7 +188,7 @@ void QU(RunState& rs) {
       }
     }
     if (rs.par.MOP(4) >= 2)
-      out.write(ext2 ? kSourceRecord8 : kSourceRecord5, g.SRCELM(i), g.SOURCE(i), g.GRATE(i),
+      out.write(kSourceRecord(rs), g.SRCELM(i), g.SOURCE(i), g.GRATE(i),
                 g.GENTH(i), 0.0, g.FF(i), 0.0);
   }
 }

@@ -1,8 +1,9 @@
 // Search and linear interpolation in the time tables of the generation data.
 // The tables of all sources share GTTIME, GTRATE and F3; a table is given by
 // the offset o of its first entry (entries o+1..o+NTAB).
+#include "flow/tables.h"
+
 #include "common/run_state.h"
-#include "flow/qu.h"
 
 namespace mirtal {
 namespace {

@@ -1,21 +1,13 @@
 #include <algorithm>
 
 #include "flow/cycit.h"
+#include "flow/step_control.h"
 
 namespace mirtal {
 
 static const Format kVersion(
     "(6X,'TSTEP    1.0       4 MARCH     1991',6X,'ADJUST TIME STEPS TO COINCIDE WITH ',"
     "'USER-DEFINED TARGET TIMES')");
-
-namespace {
-// The step now proposed ends at `target`: CONVER puts SUMTIM there exactly.
-void land_on(StepState& st, double target) {
-  st.TLAND = target;
-  st.TLFROM = st.SUMTIM;
-  st.DLAND = st.DELT;
-}
-}  // namespace
 
 void TSTEP(RunState& rs) {
   static VersionMark mark;
@@ -34,12 +26,12 @@ void TSTEP(RunState& rs) {
     if (p.TPRINT(k + 1) <= p.TPRINT(k) + st.DELT) {
       st.IPRNOW = 1;
       st.DELT = std::min(st.DELT, p.TPRINT(k + 1) - p.TPRINT(k));
-      land_on(st, p.TPRINT(k + 1));
+      land_on(st.landing, st.SUMTIM, st.DELT, p.TPRINT(k + 1));
     }
   } else if (p.TPRINT(k) <= st.SUMTIM + st.DELT) {
     st.IPRNOW = 1;
     st.DELT = p.TPRINT(k) - st.SUMTIM;
-    land_on(st, p.TPRINT(k));
+    land_on(st.landing, st.SUMTIM, st.DELT, p.TPRINT(k));
   }
 }
 

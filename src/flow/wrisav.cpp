@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/incon_layout.h"
+#include "common/mesh_layout.h"
 #include "common/run_state.h"
-#include "input/incon_layout.h"
-#include "input/mesh_layout.h"
+#include "common/veloc_layout.h"
 
 namespace mirtal {
-
-const Format kVelocRecord("(4(E17.10,1X),E8.2)");
 
 namespace {
 
@@ -65,7 +64,7 @@ void write_veloc(RunState& rs) {
   const ConnectionTable& c = rs.conn;
   f.rewind();
   for (int j = 1; j <= rs.n.NCON; ++j)
-    f.write(kVelocRecord, c.FLO(j), c.VEL(j), c.FLUXD(j), c.AREA(j), c.UPWT(j));
+    veloc_file::write_connection(f, {c.FLO(j), c.VEL(j), c.FLUXD(j), c.AREA(j), c.UPWT(j)});
   f.end_file();
 }
 

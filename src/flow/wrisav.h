@@ -3,14 +3,9 @@
 // connection), which the read mode of MULTI replays.
 #pragma once
 
-#include "common/record.h"
-
 namespace mirtal {
 
 struct RunState;
-
-// One VELOC record: FLO, VEL, FLUXD, AREA, UPWT of a connection.
-extern const Format kVelocRecord;
 
 // Counts back KCYC to the last completed step, announces it on the listing,
 // and writes SAVE and VELOC from their starts.

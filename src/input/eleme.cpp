@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/banner.h"
+#include "common/mesh_layout.h"
 #include "input/deck_support.h"
 #include "input/input_blocks.h"
-#include "input/mesh_layout.h"
 
 namespace mirtal {
 namespace {

@@ -1,4 +1,4 @@
-#include "input/program.h"
+#include "input/flop.h"
 
 namespace mirtal {
 

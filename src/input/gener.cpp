@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/banner.h"
+#include "common/gener_layout.h"
 #include "input/deck_support.h"
-#include "input/gener_layout.h"
 #include "input/input_blocks.h"
 
 namespace mirtal {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/banner.h"
+#include "common/incon_layout.h"
 #include "input/deck_support.h"
-#include "input/incon_layout.h"
 #include "input/input_blocks.h"
 
 namespace mirtal {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/name_format.h"
+
 namespace mirtal {
 
 namespace {
@@ -48,23 +50,26 @@ const Format kPerm("(5X,3(5X,E10.4),/)");
 
 const Format kElementsHeading("(/,5X,'ELEMENTS',/)");
 const Format kElementColumns("(5X,'        ELEMENT       MATERIAL         VOLUME')");
-const Format kElement8("(11X,A8,8X,I5,10X,E10.4)");
-const Format kElement5("(14X,A5,8X,I5,10X,E10.4)");
+const NameFormat kElement(
+    "(14X,A5,8X,I5,10X,E10.4)",
+    "(11X,A8,8X,I5,10X,E10.4)");
 
 const Format kConnectionsHeading("(/,5X,'CONNECTIONS',/)");
 const Format kConnectionColumns(
     "(5X,'          ELEM1          ELEM2           ISOT    ','       DEL1           DEL2',"
     "'           AREA           BETA',/)");
-const Format kConnection8("(5X,2(7X,A8),9X,I5,6X,4(5X,E10.4))");
-const Format kConnection5("(5X,2(10X,A5),9X,I5,6X,4(5X,E10.4))");
+const NameFormat kConnection(
+    "(5X,2(10X,A5),9X,I5,6X,4(5X,E10.4))",
+    "(5X,2(7X,A8),9X,I5,6X,4(5X,E10.4))");
 
 const Format kGenerationHeading("(/,5X,'GENERATION DATA')");
 const Format kWellHeading(
     "(5X,'WELL ON DELIVERABILITY   $$$$$$$$   OPEN IN',I3,'  LAYERS   $$$$$$$$',/,/,"
     "5X,'   ELEMENT         SOURCE           PI','             PWB            DEL(Z)',/)");
 const Format kSourceHeading("('        ELEMENT         SOURCE           RATE','           ENTHALPY',/)");
-const Format kSource8("(5X,2X,A8,10X,A5,4X,4(5X,E10.4))");
-const Format kSource5("(5X,5X,A5,10X,A5,4X,4(5X,E10.4))");
+const NameFormat kSource(
+    "(5X,5X,A5,10X,A5,4X,4(5X,E10.4))",
+    "(5X,2X,A8,10X,A5,4X,4(5X,E10.4))");
 const Format kVariableRate("(5X,'VARIABLE RATE IS SPECIFIED',/)");
 const Format kConstantRate("(5X,'CONSTANT RATE IS SPECIFIED',/)");
 
@@ -72,8 +77,9 @@ const Format kInitialHeading("(/,5X,'INITIAL CONDITIONS',/)");
 const Format kInitialColumns(
     "(5X,'        ELEMENT       POROSITY       X1',"
     "'             X2             X3             X4',/)");
-const Format kInitial8("(5X,7X,A8,5(5X,E10.4))");
-const Format kInitial5("(5X,10X,A5,5(5X,E10.4))");
+const NameFormat kInitial(
+    "(5X,10X,A5,5(5X,E10.4))",
+    "(5X,7X,A8,5(5X,E10.4))");
 
 const Format kEnd("(/,5X,'END OF INPUT DATA',/)");
 
@@ -113,29 +119,29 @@ void rocks(RunState& rs) {
   }
 }
 
-void elements(RunState& rs, bool eight) {
+void elements(RunState& rs) {
   RecordFile& out = rs.files.out;
   const ElementTable& e = rs.elem;
   out.write(kElementsHeading);
   out.write(kElementColumns);
   for (int64_t n = 1; n <= rs.n.NEL; ++n)
-    out.write(eight ? kElement8 : kElement5, e.ELEM(n), e.MATERIAL(n), e.VOLUME(n));
+    out.write(kElement(rs), e.ELEM(n), e.MATERIAL(n), e.VOLUME(n));
 }
 
-void connections(RunState& rs, bool eight) {
+void connections(RunState& rs) {
   RecordFile& out = rs.files.out;
   const ConnectionTable& c = rs.conn;
   out.write(kConnectionsHeading);
   out.write(kConnectionColumns);
   for (int64_t n = 1; n <= rs.n.NCON; ++n)
-    out.write(eight ? kConnection8 : kConnection5, c.ELEM1(n), c.ELEM2(n), c.ISOT(n), c.DEL1(n),
+    out.write(kConnection(rs), c.ELEM1(n), c.ELEM2(n), c.ISOT(n), c.DEL1(n),
               c.DEL2(n), c.AREA(n), c.BETA(n));
 }
 
-void generation(RunState& rs, bool eight) {
+void generation(RunState& rs) {
   RecordFile& out = rs.files.out;
   const GenerationTable& g = rs.gen;
-  const Format& row = eight ? kSource8 : kSource5;
+  const Format& row = kSource(rs);
   out.write(kGenerationHeading);
   bool well_heading = false;
   for (int64_t n = 1; n <= rs.n.NOGN; ++n) {
@@ -151,7 +157,7 @@ void generation(RunState& rs, bool eight) {
   }
 }
 
-void initial_conditions(RunState& rs, bool eight) {
+void initial_conditions(RunState& rs) {
   RecordFile& out = rs.files.out;
   const ElementTable& e = rs.elem;
   const int nprim = rs.NPRIM;
@@ -159,7 +165,7 @@ void initial_conditions(RunState& rs, bool eight) {
   out.write(kInitialColumns);
   for (int64_t n = 1; n <= rs.n.NEL; ++n) {
     const std::span<const double> x(rs.prim.X.data() + (n - 1) * nprim, static_cast<size_t>(nprim));
-    out.write(eight ? kInitial8 : kInitial5, e.ELEM(n), e.POROSITY(n), x);
+    out.write(kInitial(rs), e.ELEM(n), e.POROSITY(n), x);
   }
 }
 
@@ -168,7 +174,6 @@ void initial_conditions(RunState& rs, bool eight) {
 void INDATA(RunState& rs) {
   rs.version("INDATA", kVersion);
   RecordFile& out = rs.files.out;
-  const bool eight = rs.MESHX == "ext2";
 
   out.write(kHeading);
   out.write(kTitle, rs.TITLE);
@@ -178,15 +183,15 @@ void INDATA(RunState& rs) {
   out.write(kSeparator);
   rocks(rs);
   out.write(kSeparator);
-  elements(rs, eight);
+  elements(rs);
   out.write(kSeparator);
-  connections(rs, eight);
+  connections(rs);
   if (rs.n.NOGN >= 1) {
     out.write(kSeparator);
-    generation(rs, eight);
+    generation(rs);
   }
   out.write(kSeparator);
-  initial_conditions(rs, eight);
+  initial_conditions(rs);
   out.write(kSeparator);
   out.write(kEnd);
   out.write(kSeparator);

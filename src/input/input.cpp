@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include "common/banner.h"
+#include "input/input.h"
 #include "input/input_blocks.h"
 #include "input/memalc.h"
-#include "input/program.h"
 
 namespace mirtal {
 
@@ -24,9 +24,6 @@ const Format kUnknownLabel(
 const Format kEndfi(
     "(/,' HAVE READ KEYWORD *ENDFI* IN FILE INPUT ---',' BYPASS FLOW SIMULATION   ',62('*'),/,"
     "' OPTIONAL  PRINTOUT OF INPUT DATA (FOR MOP(7).NE.0) IS',' AVAILABLE')");
-const Format kMeshxBanner(fatal_layout(
-    "T6,'The mesh type inicator MESHX = ',A4,' is in conflict with the # of characters in the',"
-    "' element name No_CEN = ',I1,/,"));
 
 const Format kNoTracrBox(
     "(/,/,130('*'),/,'*',T130,'*',/,"
@@ -60,9 +57,9 @@ void MULTI_block(RunState& rs, InputState&) {
   int n1 = 0, n2 = 0, n3 = 0, n4 = 0;
   rs.files.in.read(kMulti, n1, n2, n3, n4);
 }
-void MESHM_block(RunState& rs, InputState&) {
-  if (!rs.hooks.MESHM) stop_not_supported(rs, "MESHM", "the mesh maker (MESHM)");
-  rs.hooks.MESHM(rs);
+void MESHM_block(RunState& rs, InputState& in) {
+  if (!in.stages.MESHM) stop_not_supported(rs, "MESHM", "the mesh maker (MESHM)");
+  in.stages.MESHM(rs);
 }
 void ENDCY_block(RunState&, InputState&) {}
 void ENDFI_block(RunState& rs, InputState&) {
@@ -127,8 +124,6 @@ void copy_domain_values(RunState& rs, const InputState& in) {
 
 }  // namespace
 
-void mesh_marker_conflict(RunState& rs) { fatal(rs, kMeshxBanner, rs.MESHX, rs.dims.No_CEN); }
-
 void end_of_input(RunState& rs, InputState& in) {
   auto& out = rs.files.out;
   rs.NPSET = 2;
@@ -176,7 +171,7 @@ void end_of_input(RunState& rs, InputState& in) {
   lap.BCF.fill(cplx(0.0, 0.0));
 }
 
-void INPUT(RunState& rs) {
+void INPUT(RunState& rs, const Stages& stages) {
   rs.version("INPUT", kVersion);
 
   rs.et.XTR.fill(0.0);
@@ -204,6 +199,7 @@ void INPUT(RunState& rs) {
   rs.n.NTRACR = 0;
   rs.trc.LPLACE = 0;
   InputState in;
+  in.stages = stages;
 
   std::string label, marker;
   FixedText label5{label, 5}, marker4{marker, 4};

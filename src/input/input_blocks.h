@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/run_state.h"
+#include "input/stages.h"
 
 namespace mirtal {
 
@@ -22,6 +23,7 @@ struct InputState {
   int tracr_flag = 0;    // 1 once a TRACR block has been read
   int NMROCK_max = 0;    // largest number of rocks with sorption data for any tracer
   std::vector<IndomEntry> indom;  // INDOM table; its tracer values are in XIND1..3 at the same index
+  Stages stages;                  // the mesh maker and the accessibility factor of the run
 };
 
 // Each handler is entered after its keyword record and reads its block from

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "input/program.h"
+#include "input/io.h"
 
 namespace mirtal {
 

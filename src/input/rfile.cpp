@@ -8,7 +8,6 @@
 
 #include "common/banner.h"
 #include "input/memalc.h"
-#include "input/program.h"
 #include "input/rfile_stages.h"
 
 namespace mirtal {

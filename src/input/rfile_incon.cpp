@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/banner.h"
-#include "input/incon_layout.h"
+#include "common/incon_layout.h"
 #include "input/rfile_stages.h"
 
 namespace mirtal::rfile {

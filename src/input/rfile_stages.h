@@ -10,8 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/mesh_layout.h"
 #include "common/run_state.h"
-#include "input/mesh_layout.h"
 
 namespace mirtal::rfile {
 

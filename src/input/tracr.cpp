@@ -421,7 +421,7 @@ void TRACR_block(RunState& rs, InputState& in) {
   tracr::TracerRocks last;
   for (int n = 1; n <= ntracr; ++n) {
     last = tracr::read_tracer(rs, in, b, n);
-    tracr::read_rock_records(rs, b, n, last);
+    tracr::read_rock_records(rs, in, b, n, last);
     tracr::echo_tracer(rs, n);
     tracr::echo_sorption(rs, n, last);
   }

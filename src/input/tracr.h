@@ -29,7 +29,8 @@ struct TracerRocks {
 // record) of tracer n; the rock records follow.
 TracerRocks read_tracer(RunState& rs, InputState& in, BlockState& b, int n);
 // The rock records of tracer n with their defaults, checks and sharing.
-void read_rock_records(RunState& rs, BlockState& b, int n, const TracerRocks& t);
+void read_rock_records(RunState& rs, const InputState& in, BlockState& b, int n,
+                       const TracerRocks& t);
 // The echo of tracer n: its tracer lines, then its sorption lines.
 void echo_tracer(RunState& rs, int n);
 void echo_sorption(RunState& rs, int n, const TracerRocks& t);

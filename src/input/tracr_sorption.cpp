@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/banner.h"
-#include "input/program.h"
 #include "input/tracr.h"
 
 namespace mirtal::tracr {
@@ -167,7 +166,8 @@ void write_sharing(RunState& rs, int q) {
 
 }  // namespace
 
-void read_rock_records(RunState& rs, BlockState& b, int n, const TracerRocks& t) {
+void read_rock_records(RunState& rs, const InputState& in, BlockState& b, int n,
+                       const TracerRocks& t) {
   RecordFile& deck = rs.files.in;
   RockTable& rock = rs.rock;
   RockTracerTable& rt = rs.rt;
@@ -279,10 +279,10 @@ void read_rock_records(RunState& rs, BlockState& b, int n, const TracerRocks& t)
       if (rt.F_C(r, n) < 0 || rt.F_C(r, n) > 1.0) rt.F_C(r, n) = 1.0;
       if (rt.COVLFA(r, n) < 1.0 || rt.COVLFA(r, n) > 1.5) rt.COVLFA(r, n) = 1.0;
       if (rock.SIGLNDP(r) != 0) {
-        if (!rs.hooks.ACCFAC)
+        if (!in.stages.ACCFAC)
           stop_not_supported(rs, "ACCFAC", "the colloid accessibility factor (ACCFAC)");
         // Colloids wider than every pore integrate to a small negative share.
-        rt.F_C(r, n) = std::clamp(rs.hooks.ACCFAC(rs, tr.COLDIA(n), r), 0.0, 1.0);
+        rt.F_C(r, n) = std::clamp(in.stages.ACCFAC(rs, tr.COLDIA(n), r), 0.0, 1.0);
       }
       if (P != 8 && P != 9) fatal(rs, kPrimaryModel, n, name, r, kind, r, P);
       if (P == 9 && (kc1 < 1 || kc1 > 6)) fatal(rs, kPrimaryKinetics, n, name, r, r, kc1);

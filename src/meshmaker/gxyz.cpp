@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "common/banner.h"
-#include "input/mesh_layout.h"
+#include "common/mesh_layout.h"
+#include "common/name_format.h"
 #include "meshmaker/meshm.h"
 
 namespace mirtal {
@@ -66,14 +67,13 @@ const Format kMapColumns(
     "(' *',129X,'*',/,' *',20X,'IN EACH ROW, COLUMNS WILL GO FROM      ',A1,' = 1 TO ',A1,' = ',A2,"
     "' =',I4,49X,'*',/,' *',129X,'*')");
 const Format kMapSlice("(' ',131('*'),/,/,' SLICE WITH ',A1,' =',I4,/)");
-const Format kMapHead5(
+const NameFormat kMapHead(
     "('   COLUMN ',A1,' =  1     2     3     4     5     6     ',"
-    "'7     8     9    10    11    12    13    14    15    ','16    17    18    19    20',/,' ROWS')");
-const Format kMapHead8(
+    "'7     8     9    10    11    12    13    14    15    ','16    17    18    19    20',/,' ROWS')",
     "('   COLUMN ',A1,' =    1        2        3        4',"
     "'        5        6        7        8        9       10','       11       12',/,' LAYERS')");
-const Format kMapRow5("('  ',A1,' = ',I4,2X,20(1X,A5),/,1(12X,20(1X,A5)))");
-const Format kMapRow8(
+const NameFormat kMapRow(
+    "('  ',A1,' = ',I4,2X,20(1X,A5),/,1(12X,20(1X,A5)))",
     "('  ',A1,' = ',I4,2X,12(1X,A8),/,1(12X,12(1X,A8)),/,1(12X,12(1X,A8)),/,1(12X,12(1X,A8)))");
 
 constexpr char kAxisLetter[3] = {'I', 'J', 'K'};
@@ -165,7 +165,7 @@ void GXYZ(RunState& rs) {
   const std::vector<double>& DL2 = D[s.axis[2]];
   const std::vector<double>& DL3 = D[s.axis[3]];
 
-  const bool ext2 = rs.dims.No_CEN == 8;
+  const bool ext2 = name_width(rs) == 8;
   if (total > 0) {
     const double mx = largest(st.DX), my = largest(st.DY), mz = largest(st.DZ);
     bool ok = std::isfinite(mx * my * mz) && std::isfinite(2.0 * (mx * my)) && std::isfinite(mx * mz) &&
@@ -258,8 +258,7 @@ void PCAR(RunState& rs, int64_t N1, int64_t N2, int64_t N3, int64_t NX, int64_t 
           int code, std::string_view names) {
   rs.version("PCAR", kVersionPCAR);
   auto& out = rs.files.out;
-  const bool ext2 = rs.dims.No_CEN == 8;
-  const size_t w = ext2 ? 8 : 5;
+  const size_t w = static_cast<size_t>(name_width(rs));
   const int a1 = sorted_axis(code, 1), a2 = sorted_axis(code, 2), a3 = sorted_axis(code, 3);
   out.write(kMapBanner, NX, NY, NZ);
   out.write(kMapSlices, kAxisLetter[a3], kAxisLetter[a3], kAxisCount[a3], N3);
@@ -268,14 +267,14 @@ void PCAR(RunState& rs, int64_t N1, int64_t N2, int64_t N3, int64_t NX, int64_t 
   std::vector<std::string_view> row;
   for (int64_t s = 1; s <= N3; ++s) {
     out.write(kMapSlice, kAxisLetter[a3], s);
-    out.write(ext2 ? kMapHead8 : kMapHead5, kAxisLetter[a1]);
+    out.write(kMapHead(rs), kAxisLetter[a1]);
     for (int64_t r = 1; r <= N2; ++r) {
       row.clear();
       for (int64_t c = 1; c <= N1; ++c) {
         const int64_t n = (c - 1) * N2 * N3 + (r - 1) * N3 + s;
         row.push_back(names.substr(static_cast<size_t>(n - 1) * w, w));
       }
-      out.write(ext2 ? kMapRow8 : kMapRow5, kAxisLetter[a2], r, row);
+      out.write(kMapRow(rs), kAxisLetter[a2], r, row);
     }
   }
 }

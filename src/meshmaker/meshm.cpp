@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/banner.h"
-#include "input/mesh_layout.h"
+#include "common/mesh_layout.h"
 #include "meshmaker/meshm.h"
 
 namespace mirtal {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/banner.h"
-#include "input/mesh_layout.h"
-#include "input/program.h"
+#include "common/mesh_layout.h"
+#include "common/name_format.h"
 #include "meshmaker/meshm.h"
 #include "meshmaker/minc.h"
 
@@ -38,10 +38,9 @@ const Format kSecondaryCounts(
     "' ACTIVE) AND ',I6,' CONNECTIONS (INTERFACES) BETWEEN THEM')");
 
 // Explanations of the refusals: meshes the reader would take apart wrongly.
-const Format kDuplicate5(
+const NameFormat kDuplicate(
     "(T6,'The secondary mesh would have two elements named *',A,'*: primary element names must differ ',"
-    "'in their last four characters; use 8-character names')");
-const Format kDuplicate8(
+    "'in their last four characters; use 8-character names')",
     "(T6,'The secondary mesh would have two elements named *',A,'*: primary element names must differ ',"
     "'in their last five characters')");
 const Format kBlankName(
@@ -143,9 +142,9 @@ void MINCME(RunState& rs) {
       if (m < 1 || m > 33) mesh_fatal(rs, kMaterialBad, e.name, m, 3 * int64_t{m} - 1, 3 * int64_t{m});
       if (!ext2 && mesh_file::is_end_record(names.name(e.name, 1))) mesh_fatal(rs, kBlankName, e.name);
       if (!active.emplace(key(names.tail(e.name)), key(names.head(e.name))).second)
-        mesh_fatal(rs, ext2 ? kDuplicate8 : kDuplicate5, names.name(e.name, 1));
+        mesh_fatal(rs, kDuplicate(rs), names.name(e.name, 1));
     } else if (names.is_prefix(names.head(e.name)) && active.count(key(names.tail(e.name)))) {
-      mesh_fatal(rs, ext2 ? kDuplicate8 : kDuplicate5, e.name);
+      mesh_fatal(rs, kDuplicate(rs), e.name);
     }
   }
   if (!inactive) NA = NP;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/name_format.h"
 #include "meshmaker/meshm.h"
 #include "meshmaker/minc.h"
 
@@ -65,7 +66,7 @@ void PART(RunState& rs) {
   std::string WHE_x;
   FixedArray<double, 7> PAR;
   in.read(kParameters, J, NVOL, WHE_x, PAR);
-  const int No_CEN = rs.dims.No_CEN == 8 ? 8 : 5;
+  const int No_CEN = name_width(rs);
   if (J < 2 || J > max_continua(No_CEN))
     mesh_fatal(rs, kContinuaBad, J, max_continua(No_CEN), No_CEN);
   if (NVOL < 0) mesh_fatal(rs, kFractionsBad, NVOL);

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "input/mesh_layout.h"
+#include "common/mesh_layout.h"
+#include "common/name_format.h"
 #include "meshmaker/meshm.h"
 
 namespace mirtal {
@@ -60,14 +61,18 @@ const Format kGeometryBad(
     "cannot be written on file *MESH*')");
 
 // MESH records.
-const Format kHeader5("('ELEME --- ',4I5,F10.5,F10.3)");
-const Format kHeader8("('ELEMEext2 --- ',4I5,F10.5,F10.3)");
-const Format kElement5("(3A1,I2,10X,'    1',2(1P,E10.4),10X,1P,E10.4,10X,1P,E10.3)");
-const Format kElement8("(A3,3A1,I2,7X,'    1',2(1P,E10.4),10X,0P,F10.3,10X,F10.3)");
-const Format kRadial5("(3A1,I2,3A1,I2,19X,'1',3(1P,E10.4))");
-const Format kRadial8("(A3,3A1,I2,A3,3A1,I2,13X,'1',3(1P,E10.4))");
-const Format kVertical5("(3A1,I2,3A1,I2,19X,'3',3(1P,E10.4),'1.')");
-const Format kVertical8("(A3,3A1,I2,A3,3A1,I2,13X,'3',3(1P,E10.4),'1.')");
+const NameFormat kHeader(
+    "('ELEME --- ',4I5,F10.5,F10.3)",
+    "('ELEMEext2 --- ',4I5,F10.5,F10.3)");
+const NameFormat kElement(
+    "(3A1,I2,10X,'    1',2(1P,E10.4),10X,1P,E10.4,10X,1P,E10.3)",
+    "('ZZZ',3A1,I2,7X,'    1',2(1P,E10.4),10X,0P,F10.3,10X,F10.3)");
+const NameFormat kRadial(
+    "(3A1,I2,3A1,I2,19X,'1',3(1P,E10.4))",
+    "('ZZZ',3A1,I2,'ZZZ',3A1,I2,13X,'1',3(1P,E10.4))");
+const NameFormat kVertical(
+    "(3A1,I2,3A1,I2,19X,'3',3(1P,E10.4),'1.')",
+    "('ZZZ',3A1,I2,'ZZZ',3A1,I2,13X,'3',3(1P,E10.4),'1.')");
 
 // Name map.
 const Format kMapBanner(
@@ -78,14 +83,13 @@ const Format kMapBox(
     "' *',129X,'*',/,' *',20X,'LAYERS GO FROM K = 1 TO K = NLAY =',I4,71X,'*',/,"
     "' *',129X,'*',/,' *',20X,'RADIAL GRID BLOCKS GO IN COLUMNS FROM I = 1 TO',' I = NR =',I4,50X,'*',/,"
     "' *',129X,'*',/,' ',131('*'),/)");
-const Format kMapColumns5(
+const NameFormat kMapColumns(
     "('   COLUMN I =  1     2     3     4     5     6     ',"
-    "'7     8     9    10    11    12    13    14    15    ','16    17    18    19    20',/,' LAYERS')");
-const Format kMapColumns8(
+    "'7     8     9    10    11    12    13    14    15    ','16    17    18    19    20',/,' LAYERS')",
     "('   COLUMN I =    1        2        3        4        ',"
     "'5        6        7        8        9       10','       11       12',/,' LAYERS')");
-const Format kMapRow5("('  K = ',I4,2X,20(1X,A5),/,1(12X,20(1X,A5)))");
-const Format kMapRow8(
+const NameFormat kMapRow(
+    "('  K = ',I4,2X,20(1X,A5),/,1(12X,20(1X,A5)))",
     "('  K = ',I4,2X,12(1X,A8),/,1(12X,12(1X,A8)),/,1(12X,12(1X,A8)),/,1(12X,12(1X,A8)))");
 
 
@@ -202,7 +206,7 @@ void RZ2D(RunState& rs, RadialMesh& m) {
 
   check_input(rs, m);
   ring_geometry(m);
-  check_rings(rs, m, rs.dims.No_CEN == 8);
+  check_rings(rs, m, name_width(rs) == 8);
   out.write(kGeometryHead);
   for (int64_t i = 1; i <= m.NR; ++i)
     out.write(kGeometryLine, i, m.REL[i], RC[i + 1], m.D1[i], m.D2[i], m.V[i], m.A[i]);
@@ -212,23 +216,22 @@ void RZ2D(RunState& rs, RadialMesh& m) {
   out.write(kWriteMesh);
   const double r1 = m.a() >= 1 ? RC[1] : 0.0;
   const double rn = RC[m.a()];  // RC(NR+1)
-  mesh.write(rs.dims.No_CEN == 8 ? kHeader8 : kHeader5, m.NR, m.nradii, m.nequid, m.nlogar, r1, rn);
+  mesh.write(kHeader(rs), m.NR, m.nradii, m.nequid, m.nlogar, r1, rn);
 }
 
 void WRZ2D(RunState& rs, const RadialMesh& m, int label) {
   rs.version("WRZ2D", kVersionWRZ2D);
   auto& mesh = rs.files.MESH;
-  const bool ext2 = rs.dims.No_CEN == 8;
+  const Format& element_record = kElement(rs);
+  const Format& radial_record = kRadial(rs);
+  const Format& vertical_record = kVertical(rs);
   const int64_t NR = m.NR > 0 ? m.NR : 0, NLAY = m.NLAY;
 
   auto element = [&](int64_t i, int64_t k) {
     const RadialName n = radial_name(i, k);
     const double volume = m.V[i] * m.D[k];
     const double exposed = (k == 1 ? m.V[i] : 0.0) + (k == NLAY ? m.V[i] : 0.0);
-    if (ext2)
-      mesh.write(kElement8, "ZZZ", n.c1, n.c2, n.c3, n.m, volume, exposed, m.REL[i], m.Z[k]);
-    else
-      mesh.write(kElement5, n.c1, n.c2, n.c3, n.m, volume, exposed, m.REL[i], m.Z[k]);
+    mesh.write(element_record, n.c1, n.c2, n.c3, n.m, volume, exposed, m.REL[i], m.Z[k]);
   };
   if (label == 1) {
     for (int64_t i = 1; i <= NR; ++i)
@@ -244,21 +247,15 @@ void WRZ2D(RunState& rs, const RadialMesh& m, int label) {
     for (int64_t k = 1; k <= NLAY; ++k) {
       const RadialName a = radial_name(i, k), b = radial_name(i + 1, k);
       const double area = m.D[k] * m.A[i];
-      if (ext2)
-        mesh.write(kRadial8, "ZZZ", a.c1, a.c2, a.c3, a.m, "ZZZ", b.c1, b.c2, b.c3, b.m, m.D2[i],
-                   m.D1[i + 1], area);
-      else
-        mesh.write(kRadial5, a.c1, a.c2, a.c3, a.m, b.c1, b.c2, b.c3, b.m, m.D2[i], m.D1[i + 1], area);
+      mesh.write(radial_record, a.c1, a.c2, a.c3, a.m, b.c1, b.c2, b.c3, b.m, m.D2[i], m.D1[i + 1],
+                 area);
     }
   }
   for (int64_t i = 1; i <= NR; ++i) {
     for (int64_t k = 1; k <= NLAY - 1; ++k) {
       const RadialName a = radial_name(i, k), b = radial_name(i, k + 1);
       const double d1 = m.D[k] / 2.0, d2 = m.D[k + 1] / 2.0;
-      if (ext2)
-        mesh.write(kVertical8, "ZZZ", a.c1, a.c2, a.c3, a.m, "ZZZ", b.c1, b.c2, b.c3, b.m, d1, d2, m.V[i]);
-      else
-        mesh.write(kVertical5, a.c1, a.c2, a.c3, a.m, b.c1, b.c2, b.c3, b.m, d1, d2, m.V[i]);
+      mesh.write(vertical_record, a.c1, a.c2, a.c3, a.m, b.c1, b.c2, b.c3, b.m, d1, d2, m.V[i]);
     }
   }
   mesh_file::write_end(mesh);
@@ -272,12 +269,11 @@ void WRZ2D(RunState& rs, const RadialMesh& m, int label) {
 void PRZ2D(RunState& rs, const RadialMesh& m, int label, std::string_view names) {
   rs.version("PRZ2D", kVersionPRZ2D);
   auto& out = rs.files.out;
-  const bool ext2 = rs.dims.No_CEN == 8;
   const int64_t NR = m.NR > 0 ? m.NR : 0, NLAY = m.NLAY;
-  const size_t w = ext2 ? 8 : 5;
+  const size_t w = static_cast<size_t>(name_width(rs));
   out.write(kMapBanner, m.NR, NLAY, m.NR * NLAY);
   out.write(kMapBox, NLAY, m.NR);
-  out.write(ext2 ? kMapColumns8 : kMapColumns5);
+  out.write(kMapColumns(rs));
   std::vector<std::string_view> row;
   for (int64_t k = 1; k <= NLAY; ++k) {
     row.clear();
@@ -285,7 +281,7 @@ void PRZ2D(RunState& rs, const RadialMesh& m, int label, std::string_view names)
       const int64_t n = label == 1 ? (i - 1) * NLAY + k : (k - 1) * NR + i;
       row.push_back(names.substr(static_cast<size_t>(n - 1) * w, w));
     }
-    out.write(ext2 ? kMapRow8 : kMapRow5, k, row);
+    out.write(kMapRow(rs), k, row);
   }
 }
 

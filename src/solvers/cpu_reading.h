@@ -6,7 +6,7 @@
 
 namespace mirtal {
 
-// The processor seconds used so far, through THYME (0 when it is not wired).
+// The processor seconds used so far, through THYME.
 double cpu_reading(RunState& rs);
 
 }  // namespace mirtal

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/name_format.h"
 #include "common/record.h"
+#include "common/thyme.h"
 #include "solvers/iterative.h"
 #include "solvers/luband.h"
 
@@ -26,8 +28,9 @@ static const Format kTriads("(5(1X,I5,I5,E14.6))");
 static const Format kSolutionTime("('      SOLUTION TIME = ',E12.4,'  SECONDS')");
 static const Format kIncrementHeading(
     "(/,' ===== INCREMENTS ====   MASS BALANCES FIRST,',' ENERGY BALANCE LAST',/)");
-static const Format kIncrement5("('       AT ELEMENT *',A5,'*   ',1X,E12.6)");
-static const Format kIncrement8("('       AT ELEMENT *',A8,'*   ',1X,E12.6)");
+static const NameFormat kIncrement(
+    "('       AT ELEMENT *',A5,'*   ',1X,E12.6)",
+    "('       AT ELEMENT *',A8,'*   ',1X,E12.6)");
 static const Format kSolveLog(
     "(' at [',I4,',',I3,']',' DELT=',E12.6,' IERR=',I1,'& ERR=',E12.6,' IT=',I5,' ITC=',I8)");
 static const Format kSolveFails("(' at [',I4,',',I3,']',' LINEQ FAILS, IFAIL = 1: ',A)");
@@ -40,7 +43,7 @@ static const Format kBandTooSmall(
 
 double cpu_reading(RunState& rs) {
   double t1 = 0.0, t2 = 0.0;
-  if (rs.hooks.THYME) rs.hooks.THYME(rs, 0, t1, t2);
+  THYME(rs, 0, t1, t2);
   return t1;
 }
 
@@ -297,7 +300,7 @@ bool solve_other(RunState& rs, int N, double tolerance) {
 
 }  // namespace
 
-void LINEQ(RunState& rs, int kind) {
+void LINEQ(RunState& rs, int kind, const Rebuild& rebuild) {
   SolverState& S = rs.solver;
   auto& sys = rs.sys;
   if (S.MA == 0) first_call(rs);
@@ -323,18 +326,17 @@ void LINEQ(RunState& rs, int kind) {
   if (MOP6 != 0) rs.files.out.write(kHeader, S.MA, rs.n.NEL_a, sys.NZ);
 
   if (S.choice == 1) {
-    LINEQ_MA28(rs, kind, N);
+    LINEQ_MA28(rs, N, rebuild);
     if (rs.step.IFAIL != 0) return;
   } else if (!solve_other(rs, N, tolerance)) {
     return;
   }
 
   if (MOP6 >= 5) rs.files.out.write(kIncrementHeading);
-  const bool ext2 = rs.MESHX == "ext2";
   const double WNR = rs.par.WNR;
   for (int i = 1; i <= rs.n.NEL_a; ++i) {
     if (MOP6 >= 5)
-      rs.files.out.write(ext2 ? kIncrement8 : kIncrement5, rs.elem.ELEM(i), rs.prim.RES(i));
+      rs.files.out.write(kIncrement(rs), rs.elem.ELEM(i), rs.prim.RES(i));
     double& dx = rs.prim.DX(1 + static_cast<int64_t>(i - 1) * rs.NPRIM);
     dx = dx + WNR * rs.prim.RES(i);
   }

@@ -92,7 +92,7 @@ void write_ma28_statistics(RunState& rs) {
                      st.MINICN, st.IRANK);
 }
 
-void LINEQ_MA28(RunState& rs, int kind, int order) {
+void LINEQ_MA28(RunState& rs, int order, const Rebuild& rebuild) {
   auto& st = rs.solver.ma28;
   auto& sys = rs.sys;
   auto& RES = rs.prim.RES;
@@ -115,12 +115,12 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
   const Vec<int> pivots = vec(sys.IWORK5, std::min(sys.IWORK5.size(), 5 * n1));
   const Vec<int> scratch = vec(sys.NBRPTR, std::min(sys.NBRPTR.size(), 9 * n1));
 
-  // The flow assembly can build its system again; any other system is
-  // restored from a copy taken here.
-  const bool by_multi = kind == 1 && !st.tracer_system && static_cast<bool>(rs.hooks.MULTI);
+  // Without an assembly to build the system again, it is restored from a
+  // copy taken here.
+  const bool by_assembly = static_cast<bool>(rebuild);
   const int64_t nz_in = std::clamp<int64_t>(sys.NZ, 0, std::min(sys.IRN.size(), sys.CO.size()));
   auto triad_cols = [&]() { return rs.IPATRN == 1 ? vec(sys.IWORK) : vec(sys.ICN); };
-  if (!by_multi) {
+  if (!by_assembly) {
     Vec<int> cols = triad_cols();
     const int64_t nzc = std::min(nz_in, cols.size());
     st.keep_row.assign(sys.IRN.data(), sys.IRN.data() + nzc);
@@ -146,8 +146,8 @@ void LINEQ_MA28(RunState& rs, int kind, int order) {
   auto reassemble = [&]() -> bool {
     rs.IPATRN = 0;
     st.order = 0;
-    if (by_multi) {
-      rs.hooks.MULTI(rs, 0);
+    if (by_assembly) {
+      rebuild(rs);
       if (rs.step.IFAIL != 0) {
         out.write(kMultiFails);
         return false;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "decks/harness.h"
+#include "support/deck_harness.h"
 
 namespace mirtal::deck_test {
 namespace {

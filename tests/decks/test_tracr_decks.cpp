@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "decks/harness.h"
+#include "support/deck_harness.h"
 
 namespace mirtal::deck_test {
 namespace {

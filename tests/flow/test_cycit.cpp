@@ -44,7 +44,7 @@ struct Executive : FlowRun {
   explicit Executive(int ntracr = 0) : FlowRun(3, 2, 0, 0, ntracr) {
     rs.rock.PER(1, 1) = 1.0e-12;
     for (int n = 1; n <= 3; ++n) X1(n) = 2.0e5 - 5.0e4 * (n - 1);
-    calls.flow.MULTI = [this](RunState& s, int mode) {
+    calls.flow.MULTI = [this](RunState& s, int mode, double) {
       ++multi;
       last_mode = mode;
       events.push_back("MULTI");
@@ -57,7 +57,7 @@ struct Executive : FlowRun {
       s.step.RERM = s.step.ITER > current.solves ? 0.0 : 1.0;
       if (s.step.RERM > 0.0) s.step.NER = 1, s.step.KER = 1;
     };
-    calls.flow.LINEQ = [this](RunState& s, int kind) {
+    calls.flow.LINEQ = [this](RunState& s, int kind, const Rebuild&) {
       ++lineq;
       EXPECT_EQ(kind, 1);
       s.step.IFAIL = 0;
@@ -145,6 +145,29 @@ TEST(Cycit, ConvergedStateKnownFromTheStart) {
   EXPECT_EQ(f.rs.elem.X1CONV(1), 2.0e5);
   EXPECT_EQ(f.rs.elem.X1CONV(2), 1.5e5);
   EXPECT_EQ(f.rs.elem.X1CONV(3), 123.0);
+}
+
+// A factorisation that the solver must redo starts from the system that the
+// executive's own assembly builds afresh (mode 0), not from another one.
+TEST(Cycit, SolverRebuildsThroughTheExecutivesAssembly) {
+  Executive f;
+  f.rs.par.MCYC = 1;
+  f.plan = [](int, int) { return Plan{Plan::Converge, 1}; };
+  auto lineq = f.calls.flow.LINEQ;
+  int rebuilds = 0;
+  f.calls.flow.LINEQ = [&](RunState& s, int kind, const Rebuild& rebuild) {
+    ASSERT_TRUE(rebuild);
+    const int before = f.multi;
+    f.last_mode = -1;
+    rebuild(s);
+    EXPECT_EQ(f.multi, before + 1);
+    EXPECT_EQ(f.last_mode, 0);
+    ++rebuilds;
+    lineq(s, kind, rebuild);
+  };
+  f.run();
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(f.multi, 3);  // two iterations and the rebuild
 }
 
 // Ten steps converging on their first iteration: the message and the step

@@ -37,7 +37,7 @@ constexpr double kk1 = 1.0e-12, kk2 = 4.0e-12;  // PER(1, rock 1), PER(1, rock 2
 struct TwoElements : FlowMesh {
   TwoElements() : FlowMesh(Sizes{2, 1, 1, 8, 3, 1, 5}) {
     rs.n.NEL_a = 2;
-    rs.flow.assembly.DELFOR = 10.0;
+    DELFOR = 10.0;
     rs.elem.VOLUME(1) = 2.0;
     rs.elem.VOLUME(2) = 5.0;
     rs.elem.POROSITY(1) = 0.3;
@@ -397,7 +397,7 @@ void check_case(const Case& c) {
   c.setup(t);
   const Slots u1 = t.get(1, 1), u2 = t.get(2, 1), v1 = t.get(1, 2), v2 = t.get(2, 2);
   const double A0 = t.rs.conn.AREA(1), upwt0 = t.rs.conn.UPWT(1);
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
 
   const std::optional<Terms> T[4] = {std::nullopt, c.terms(u1, u2), c.terms(v1, u2),
                                      c.terms(u1, v2)};

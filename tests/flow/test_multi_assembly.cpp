@@ -55,7 +55,7 @@ TEST(MultiAssembly, TriadOrderAndTheConnectionsThatAreSkipped) {
     t.connect(6, 2, 1, 1, 0.5, 0.5, 1.0);  // the first pair reversed
     t.connect(7, 5, 1, 1, 0.5, 0.5, 1.0);  // an element number beyond the mesh
     for (int i = 1; i <= 7; ++i) t.rs.conn.FLO(i) = 77.0;
-    MULTI(t.rs, 0);
+    MULTI(t.rs, 0, t.DELFOR);
 
     const ConnectionTable& C = t.rs.conn;
     const double flo[7] = {0.02, 0.03, 77.0, 77.0, 0.01, -0.02, 77.0};
@@ -86,7 +86,7 @@ TEST(MultiAssembly, NoConnectionsNoSourcesIsTheIdentity) {
   t.rs.prim.RES(2) = 9.0;
   t.rs.step.NER = 7;
   t.rs.step.RERM = 4.0;
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   ASSERT_EQ(t.rs.sys.NZ, 3);
   for (int k = 1; k <= 3; ++k) {
     EXPECT_EQ(t.IRN(k), k);
@@ -126,7 +126,7 @@ TEST(MultiAssembly, LargestScaledResidual) {
     t.rs.par.RE2 = r.RE2;
     t.rs.step.ITER = 2;
     for (int e = 1; e <= 3; ++e) t.rs.prim.ACCOLD(e) = r.accold[e - 1];
-    MULTI(t.rs, 0);
+    MULTI(t.rs, 0, t.DELFOR);
     EXPECT_EQ(t.rs.step.RERM, r.RERM);
     EXPECT_EQ(t.rs.step.NER, r.NER);
     EXPECT_EQ(t.rs.step.KER, 1);
@@ -136,7 +136,7 @@ TEST(MultiAssembly, LargestScaledResidual) {
   FlowMesh t(Sizes{3, 1, 1, 8, 3, 1, 5});
   t.rs.n.NCON = 0;
   for (int e = 1; e <= 3; ++e) t.rs.prim.ACCOLD(e) = 5.0;
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   for (int e = 1; e <= 3; ++e) EXPECT_EQ(t.rs.prim.ACCOLD(e), 0.0);
   EXPECT_EQ(t.rs.step.RERM, 0.0);
 }
@@ -149,12 +149,12 @@ TEST(MultiAssembly, IsotMinus3CarriesItsCoefficientAndStartsEachAssemblyAtZero) 
   t.rs.elem.PM(3) = -1.0;
   t.connect(1, 1, 2, -3, 0.5, 0.5, 1.0);  // sets C = RP(7) of element 1's rock
   t.connect(2, 2, 3, -3, 0.5, 0.5, 1.0);  // neither modifier positive: the C of connection 1
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   EXPECT_NEAR(t.rs.conn.FLO(1), 0.4 * 0.02, 1e-15);
   EXPECT_NEAR(t.rs.conn.FLO(2), 0.4 * 0.03, 1e-15);
   EXPECT_NEAR(t.rs.conn.AREA(2), 0.4, 1e-15);
   t.rs.conn.ISOT(1) = 1;
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   EXPECT_NEAR(t.rs.conn.FLO(1), 0.02, 1e-15);
   EXPECT_EQ(t.rs.conn.FLO(2), 0.0);
   EXPECT_EQ(t.rs.conn.AREA(2), 0.0);
@@ -168,7 +168,7 @@ TEST(MultiAssembly, NoFlowOutOfAnElementDryAtTheIterateInAnyEvaluation) {
   t.set(2, 2, {1.0e-6, 1.0, 1.0e-3, 1000.0, 0.0, 1.1e5 + 1.0});
   t.connect(1, 1, 2, 1, 0.5, 0.5, 1.0);
   t.connect(2, 2, 3, 1, 0.5, 0.5, 1.0);
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   EXPECT_NEAR(t.rs.conn.FLO(1), -0.01, 1e-15);
   EXPECT_EQ(t.rs.conn.FLO(2), 0.0);
   EXPECT_EQ(t.rs.conn.VEL(2), 0.0);
@@ -188,13 +188,13 @@ TEST(MultiAssembly, FirstCallKeepsInputAreasVersionAndUpstreamFlag) {
   s.p += 1.0;
   t.set(2, 2, s);
   t.rs.par.MOP(11) = 1;
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   EXPECT_EQ(t.rs.conn.AREA0(1), 3.0);
   EXPECT_EQ(t.rs.conn.AREA(1), 1.5);
   EXPECT_EQ(t.rs.conn.UPWT(1), 0.5);
   // The flag stays that of the first call; the areas stay the input areas.
   t.rs.par.MOP(11) = 0;
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   EXPECT_EQ(t.rs.conn.AREA(1), 1.5);
   EXPECT_EQ(t.rs.conn.UPWT(1), 0.5);
   EXPECT_EQ(t.rs.files.VERS.contents(),
@@ -210,7 +210,7 @@ TEST(MultiAssembly, DebugListing) {
   Uniform t(2, 1, {1.0e5, 1.2e5});
   t.connect(1, 1, 2, 1, 0.5, 0.5, 1.0);
   t.rs.par.MOP(3) = 7;
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   const std::vector<std::string> want = {
       "",
       " $$$$$$$$$$ SUBROUTINE MULTI $$$$$$$$$$   ---   [KCYC,ITER] = [   1,  1]",
@@ -255,7 +255,7 @@ TEST(MultiReadMode, EachCallConsumesTheNextNconRecords) {
   t.rs.prim.RES(1) = 3.5;
   t.rs.step.RERM = 8.0;
   t.rs.step.NER = 2;
-  MULTI(t.rs, 1);
+  MULTI(t.rs, 1, t.DELFOR);
   const ConnectionTable& C = t.rs.conn;
   EXPECT_EQ(C.AREA0(1), 4.0);  // the first-call copy happens in read mode too
   EXPECT_EQ(C.AREA0(2), 6.0);
@@ -271,7 +271,7 @@ TEST(MultiReadMode, EachCallConsumesTheNextNconRecords) {
   EXPECT_EQ(t.rs.step.NER, 1);
   EXPECT_EQ(t.rs.sys.NZ, 99);
   EXPECT_EQ(t.rs.prim.RES(1), 3.5);
-  MULTI(t.rs, 1);
+  MULTI(t.rs, 1, t.DELFOR);
   EXPECT_EQ(C.FLO(1), 2.0);
   EXPECT_EQ(C.UPWT(1), 0.0);
   EXPECT_EQ(C.FLO(2), 6.0);
@@ -279,7 +279,7 @@ TEST(MultiReadMode, EachCallConsumesTheNextNconRecords) {
   EXPECT_EQ(C.UPWT(2), 0.25);
   // A file too short for the next read is an error of the record layer.
   try {
-    MULTI(t.rs, 1);
+    MULTI(t.rs, 1, t.DELFOR);
     FAIL() << "read past the end";
   } catch (const RunStop& s) {
     EXPECT_EQ(s.status, 2);
@@ -292,7 +292,7 @@ TEST(MultiReadMode, EachCallConsumesTheNextNconRecords) {
 struct EosPair : FlowMesh {
   EosPair() : FlowMesh(Sizes{2, 1, 1, 8, 3, 1, 5}) {
     rs.par.DFAC = 1.4901161193847656e-08;
-    rs.flow.assembly.DELFOR = 10.0;
+    DELFOR = 10.0;
     rs.elem.VOLUME(1) = 2.0;
     rs.elem.VOLUME(2) = 5.0;
     rs.elem.MATERIAL(2) = 2;
@@ -325,7 +325,7 @@ TEST(MultiJacobian, SaturatedPairWithGravityMatchesTheAnalyticDerivatives) {
   t.rs.conn.BETA(1) = 0.5;
   EOS(t.rs);
   ASSERT_EQ(t.rs.step.IFAIL, 0);
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   const PropertyState& P = t.rs.flow.props;
   const double g = 9.81 * 0.5, D = 2.0, A = 2.0, k2 = 3.0e-12;
   const double r1 = P.rhoR * std::exp(P.cR * (1.5e5 - P.pR));
@@ -345,7 +345,7 @@ TEST(MultiJacobian, UnsaturatedPairMatchesTheAnalyticDerivatives) {
   t.x(2) = 0.8;
   EOS(t.rs);
   ASSERT_EQ(t.rs.step.IFAIL, 0);
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   const PropertyState& P = t.rs.flow.props;
   const double D = 2.0, A = 2.0, k2 = 3.0e-12, dPc = 5.0e4 / 0.9;
   const double p1 = P.pR - 5.0e4 * 0.5 / 0.9, p2 = P.pR - 5.0e4 * 0.2 / 0.9;

@@ -42,6 +42,7 @@ using test::lines_of;
 struct FlowMesh {
   RunState rs;
   std::filesystem::path dir;
+  double DELFOR = 1.0;  // the step length times FOR that the assembly is given
 
   explicit FlowMesh(const Sizes& z = {}) {
     const char* tmp = std::getenv("MIRTAL_TEST_TMP");
@@ -71,7 +72,6 @@ struct FlowMesh {
     rs.par.WUP = 1.0;
     rs.step.ITER = 1;
     rs.step.KCYC = 1;
-    rs.flow.assembly.DELFOR = 1.0;
     for (int e = 1; e <= z.nel; ++e) {
       char name[16];
       std::snprintf(name, sizeof name, z.ncen == 8 ? "EL%06d" : "EL%03d", e);

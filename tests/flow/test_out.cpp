@@ -244,6 +244,7 @@ TEST(Out, IteratingStateShowsTheIterate) {
 // modifier column (signed as stored), and |PM| scaling the diffusivity.
 TEST(Out, LongNamesAndModifiers) {
   Printout f;
+  f.rs.dims.No_CEN = 8;
   f.rs.MESHX = "ext2";
   auto& e = f.rs.elem;
   auto& c = f.rs.conn;

@@ -10,6 +10,7 @@
 
 #include "flow/multi.h"
 #include "flow/qu.h"
+#include "flow/tables.h"
 #include "flow/test_multi_mesh.h"
 
 namespace mirtal {
@@ -31,7 +32,7 @@ struct Sources : FlowMesh {
     rs.n.NEL_a = 2;
     rs.n.NCON = 0;
     rs.n.NOGN = nogn;
-    rs.flow.assembly.DELFOR = 10.0;
+    DELFOR = 10.0;
     rs.elem.VOLUME(1) = 2.0;
     xinc(1) = kxi;
     GenerationTable& g = rs.gen;
@@ -77,7 +78,7 @@ TEST(QuRates, GivenInjectionAndIgnoredKinds) {
     Sources t;
     t.source(1, 1, 1, ltab, 2.0);
     t.source(2, 1, 2, 0, 1.0e6);  // kind 2 ("HEAT", "COM2", "WATR"): nothing at all
-    MULTI(t.rs, 0);
+    MULTI(t.rs, 0, t.DELFOR);
     EXPECT_EQ(t.RES(1), -kc * 2.0);
     EXPECT_EQ(t.diag(1), 1.0);
     EXPECT_EQ(t.g().GRATEC(1), 2.0);
@@ -112,7 +113,7 @@ TEST(QuRates, ProductionFlowsWhileTheElementCanDeliver) {
     t.source(1, 1, 1, 0, -3.0, r.opt);
     t.rs.gen.FF(1) = -5.0;
     t.slots(1, {r.S1, r.kr1, 1.0e-3, 1000.0, 6.0e4}, {r.S2, r.kr2, 1.0e-3, 1000.0, 7.0e4});
-    MULTI(t.rs, 0);
+    MULTI(t.rs, 0, t.DELFOR);
     EXPECT_EQ(t.RES(1), r.RES);
     EXPECT_NEAR(t.diag(1), r.diag, 1e-9);
     EXPECT_EQ(t.g().GRATEC(1), -3.0);
@@ -144,7 +145,7 @@ TEST(QuRates, TabulatedRatesLinearAndStep) {
     t.rs.par.MOP(12) = r.mop12;
     t.source(1, 1, 1, 3, 0.0, r.opt);
     t.step(r.sumtim, r.deltex);
-    MULTI(t.rs, 0);
+    MULTI(t.rs, 0, t.DELFOR);
     EXPECT_EQ(t.rs.step.IFAIL, 0);
     EXPECT_EQ(t.g().GRATE(1), r.rate);
     EXPECT_EQ(t.g().GRATEC(1), r.rate);
@@ -184,7 +185,7 @@ TEST(QuRates, TimeOutsideTheTableFailsTheStepAtOnce) {
     t.connect(1, 1, 2, 1, 0.5, 0.5, 1.0);
     t.rs.conn.FLO(1) = 42.0;
     t.rs.step.RERM = 3.0;
-    MULTI(t.rs, 0);
+    MULTI(t.rs, 0, t.DELFOR);
     EXPECT_EQ(t.rs.step.IFAIL, 3);
     EXPECT_EQ(t.rs.flow.table.KTABOK, 0);
     EXPECT_EQ(t.g().GRATEC(1), -77.0);
@@ -208,7 +209,7 @@ TEST(QuDeliverability, ProducesAgainstTheWellBorePressure) {
   t.x(1) = 2.0e5;  // the primary variable is the pressure itself: counted once
   t.slots(1, {1.0, 1.0, 1.0e-3, 1000.0, 5.0e4, 2.0e5},
           {1.0, 1.0, 1.0e-3, 1000.0005, 6.0e4, 2.0e5 + kxi});
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   const double q1 = 1000.0 / 1.0e-3 * 1.0e-12 * (2.0e5 - 1.5e5);
   const double q2 = 1000.0005 / 1.0e-3 * 1.0e-12 * (2.0e5 + kxi - 1.5e5);
   EXPECT_NEAR(t.RES(1), kc * q1, 1e-15 * kc * q1);
@@ -224,7 +225,7 @@ TEST(QuDeliverability, ProducesAgainstTheWellBorePressure) {
   u.rs.gen.PWB(1) = 3.0e5;
   u.source(1, 1, 3, 1, 0.0);
   u.slots(1, {1.0, 1.0, 1.0e-3, 1000.0, 5.0e4, 2.0e5}, {1.0, 1.0, 1.0e-3, 1000.0, 6.0e4, 2.0e5});
-  MULTI(u.rs, 0);
+  MULTI(u.rs, 0, u.DELFOR);
   EXPECT_EQ(u.RES(1), 0.0);
   EXPECT_EQ(u.diag(1), 1.0);
   EXPECT_EQ(u.g().GRATE(1), 0.0);
@@ -237,7 +238,7 @@ TEST(QuDeliverability, VolumetricProductionAtTheDensityOfEachSet) {
   t.source(1, 1, 4, 0, -2.0e-3);
   t.rs.gen.GWORK1(1) = -2.0e-3;
   t.slots(1, {1.0, 1.0, 1.0e-3, 1000.0}, {1.0, 1.0, 1.0e-3, 1000.5});
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   // GRATE = rho*GWORK1 per set; the residual takes set 1, the diagonal the difference.
   EXPECT_NEAR(t.RES(1), kc * 1000.0 * 2.0e-3, 1e-12);
   EXPECT_NEAR(t.diag(1), 1.0 - kc * 0.5 * 2.0e-3 / kxi, 1e-9);
@@ -275,7 +276,7 @@ TEST(QuDeliverability, LayeredWellPressureProfile) {
   for (int ltab : {3, 5, -3}) {
     SCOPED_TRACE(ltab);
     LayeredWell t(ltab);
-    MULTI(t.rs, 0);
+    MULTI(t.rs, 0, t.DELFOR);
     const GenerationTable& G = t.g();
     EXPECT_NEAR(G.PWB(2), PWB2, 1e-9);
     EXPECT_NEAR(G.PWB(1), PWB1, 1e-9);
@@ -292,7 +293,7 @@ TEST(QuDeliverability, LayeredWellPressureProfile) {
   // Later iterations of the step keep the profile.
   LayeredWell t(3);
   t.rs.step.ITER = 2;
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   EXPECT_EQ(t.g().PWB(1), -1.0);
   EXPECT_EQ(t.g().PWB(2), -1.0);
 }
@@ -300,7 +301,7 @@ TEST(QuDeliverability, LayeredWellPressureProfile) {
 TEST(QuDeliverability, LayerWithoutMobilityHasTheDensityGradient) {
   LayeredWell t(3);
   t.slots(1, {1.0, 0.0, 1.0e-3, 1000.0, 0.0, 1.0e5}, {1.0, 0.0, 1.0e-3, 1000.0, 0.0, 1.0e5});
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   EXPECT_EQ(t.g().GWORK5(1), 0.0);
   EXPECT_NEAR(t.g().GWORK2(1), 9.80665 * 1000.0, 1e-9);
   const double PWB2 = 2.0e5 + 0.5 * (6.0 * 9.80665 * 980.0 + 4.0 * 9.80665 * 990.0);
@@ -316,7 +317,7 @@ TEST(QuListing, DebugRecordsAndSkippedSources) {
   t.source(2, 3, 1, 0, 4.0);  // on an inactive element
   t.source(3, 0, 1, 0, 4.0);  // on no element
   t.slots(1, {1.0, 1.0, 1.0e-3, 1000.0, 0.0, 2.0e5}, {1.0, 1.0, 1.0e-3, 1000.0, 0.0, 2.0e5 + kxi});
-  MULTI(t.rs, 0);
+  MULTI(t.rs, 0, t.DELFOR);
   EXPECT_EQ(t.RES(2), 0.0);
   EXPECT_EQ(t.g().GRATEC(2), -77.0);
   const std::vector<std::string> want = {
@@ -425,8 +426,8 @@ TEST(TableSearch, InterpolationOfRatesAndOfAnotherColumn) {
   EXPECT_EQ(r, 1.0);
   // Each routine writes its version record once.
   QINTER(t.rs, r, 0);
-  QU(t.rs);
-  QU(t.rs);
+  QU(t.rs, t.DELFOR);
+  QU(t.rs, t.DELFOR);
   EXPECT_EQ(t.rs.files.VERS.contents(),
             "      FINDL    1.0      22 JANUARY   1990      INTERPOLATE FROM A TABLE OF "
             "TIME-DEPENDENT DATA\n"

@@ -1,213 +1,55 @@
-// Step update and print-time control: the commit of a converged step, the
-// proposed next step (list, growth, end time, largest step) and the cuts to
-// the print times, with the exact landing on a target time.
+// The step rules the executives share: the exact landing on a target time,
+// the growth after a quick convergence and the reduction after a failure.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-#include <vector>
-
-#include "flow/cycit.h"
-#include "flow/flow_run_fixture.h"
+#include "flow/step_control.h"
 
 namespace mirtal {
 namespace {
 
-using flow_test::FlowRun;
+// 0.7 + (2.9 - 0.7) rounds past 2.9: the step cut to end there must not.
+TEST(StepControl, TheStepCutForATargetEndsOnItExactly) {
+  const double t = 0.7, target = 2.9;
+  const double dt = target - t;
+  ASSERT_NE(t + dt, target);
+  Landing l;
+  land_on(l, t, dt, target);
+  EXPECT_EQ(step_end(l, t, dt), target);
+  // Used up: the same step again is a plain sum.
+  EXPECT_EQ(step_end(l, t, dt), t + dt);
+}
 
-TEST(Conver, CommitsFirstPrimaryOfActiveElementsOnly) {
-  FlowRun f(3, 2);
-  for (int n = 1; n <= 3; ++n) {
-    f.X1(n) = 1.0e5 * n;
-    f.DX1(n) = 10.0 * n;
-    f.rs.prim.X(2 * n) = 7.0;
-    f.rs.prim.DX(2 * n) = 3.0;
-    f.rs.elem.X1CONV(n) = -1.0;
+// Only the step that was cut lands: another length (a reduced retry) or
+// another start adds up plainly; without a landing every step does.
+TEST(StepControl, OtherStepsAddUp) {
+  const double t = 0.7, target = 2.9, dt = target - t;
+  struct Case {
+    const char* what;
+    bool landed;
+    double start, length;
+  };
+  for (const Case& c : {Case{"reduced", true, t, dt / 4.0}, Case{"elsewhere", true, 0.5, dt},
+                        Case{"no landing", false, t, dt}}) {
+    Landing l;
+    if (c.landed) land_on(l, t, dt, target);
+    EXPECT_EQ(step_end(l, c.start, c.length), c.start + c.length) << c.what;
+    EXPECT_LT(l.length, 0.0) << c.what;
   }
-  f.rs.step.DELTEX = 2.0;
-  f.rs.step.SUMTIM = 5.0;
-  CONVER(f.rs);
-  EXPECT_EQ(f.X1(1), 100010.0);
-  EXPECT_EQ(f.X1(2), 200020.0);
-  EXPECT_EQ(f.rs.elem.X1CONV(1), 100010.0);
-  EXPECT_EQ(f.rs.elem.X1CONV(2), 200020.0);
-  EXPECT_EQ(f.X1(3), 300000.0);              // inactive: untouched
-  EXPECT_EQ(f.rs.elem.X1CONV(3), -1.0);
-  EXPECT_EQ(f.rs.prim.X(2), 7.0);            // second variable never committed
-  EXPECT_EQ(f.rs.step.SUMTIM, 7.0);
-  EXPECT_EQ(f.rs.step.IPRNOW, 0);
-  EXPECT_EQ(f.rs.files.VERS.contents(),
-            "      CONVER   1.0       4 MARCH     1991      UPDATE PRIMARY VARIABLES AFTER "
-            "CONVERGENCE IS ACHIEVED\n");
 }
 
-struct ProposalCase {
-  const char* what;
-  int KC, ITER, MOP16, NDTREC;
-  std::vector<double> list;  // DTLIST(1..)
-  double DELTEX, SUMTIM, TIMAX, DELTMX;
-  double expect_DELT;
-  int expect_IPRNOW;  // after SUMTIM += DELTEX
-};
-
-class ConverProposal : public ::testing::TestWithParam<ProposalCase> {};
-
-TEST_P(ConverProposal, NextStep) {
-  const ProposalCase& c = GetParam();
-  FlowRun f(1, 1);
-  auto& st = f.rs.step;
-  auto& p = f.rs.par;
-  st.KC = c.KC;
-  st.ITER = c.ITER;
-  p.MOP(16) = c.MOP16;
-  p.NDTREC = c.NDTREC;
-  for (size_t i = 0; i < c.list.size(); ++i) p.DTLIST(static_cast<int>(i) + 1) = c.list[i];
-  p.DTGROW = 3.0;
-  st.DELTEX = c.DELTEX;
-  st.SUMTIM = c.SUMTIM;
-  p.TIMAX = c.TIMAX;
-  p.DELTMX = c.DELTMX;
-  CONVER(f.rs);
-  EXPECT_EQ(st.DELT, c.expect_DELT) << c.what;
-  EXPECT_EQ(st.IPRNOW, c.expect_IPRNOW) << c.what;
+TEST(StepControl, GrowthAfterAQuickConvergenceOnly) {
+  struct Case {
+    int iterations, quick;
+    double expect;
+  };
+  for (const Case& c : {Case{1, 3, 30.0}, Case{3, 3, 30.0}, Case{4, 3, 10.0}, Case{1, 0, 10.0}}) {
+    EXPECT_EQ(grown_step(10.0, c.iterations, c.quick, 3.0), c.expect)
+        << c.iterations << " iterations, quick up to " << c.quick;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConverProposal,
-    ::testing::Values(
-        // The list entry of the next step of this run (KC + 1).
-        ProposalCase{"list", 2, 5, 0, 1, {1, 2, 7, 9}, 1.0, 0.0, 0.0, 0.0, 7.0, 0},
-        // A zero entry falls back to the growth rule; later entries still count.
-        ProposalCase{"zero entry", 1, 1, 2, 1, {1, 0, 7}, 2.0, 0.0, 0.0, 0.0, 6.0, 0},
-        // Past the list (KC >= 8 * NDTREC): growth rule.
-        ProposalCase{"past list", 8, 1, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1, 5}, 2.0, 0.0, 0.0, 0.0, 6.0,
-                     0},
-        // Growth only when ITER <= MOP(16); MOP(16) = 0 never grows.
-        ProposalCase{"grow", 1, 3, 3, 0, {}, 2.0, 0.0, 0.0, 0.0, 6.0, 0},
-        ProposalCase{"no growth", 1, 4, 3, 0, {}, 2.0, 0.0, 0.0, 0.0, 2.0, 0},
-        ProposalCase{"MOP16 0", 1, 1, 0, 0, {}, 2.0, 0.0, 0.0, 0.0, 2.0, 0},
-        // The end time caps the step; reaching it exactly asks for a print.
-        ProposalCase{"end cap", 1, 1, 1, 0, {}, 2.0, 4.0, 10.0, 0.0, 4.0, 0},
-        ProposalCase{"at end", 1, 1, 1, 0, {}, 2.0, 8.0, 10.0, 0.0, 0.0, 1},
-        // The largest step caps last.
-        ProposalCase{"DELTMX", 1, 1, 1, 0, {}, 2.0, 0.0, 100.0, 5.0, 5.0, 0},
-        ProposalCase{"DELTMX above", 1, 1, 1, 0, {}, 2.0, 0.0, 0.0, 7.0, 6.0, 0}));
-
-// A step proposed to end on TIMAX ends there exactly, although the start
-// plus the length rounds past it in floating point.
-TEST(Conver, LandsExactlyOnTheEndTime) {
-  const double start = 0.7, end = 2.9;
-  ASSERT_NE(start + (end - start), end);  // the rounding this guards against
-  FlowRun f(1, 1);
-  auto& st = f.rs.step;
-  f.rs.par.TIMAX = end;
-  f.rs.par.MOP(16) = 1;
-  f.rs.par.DTGROW = 10.0;
-  st.ITER = 1;
-  st.DELTEX = start;
-  st.SUMTIM = 0.0;
-  CONVER(f.rs);  // at `start`; the grown step is cut to end - start
-  EXPECT_EQ(st.DELT, end - start);
-  st.DELTEX = st.DELT;
-  CONVER(f.rs);
-  EXPECT_EQ(st.SUMTIM, end);
-  EXPECT_EQ(st.IPRNOW, 1);
-  EXPECT_EQ(st.DELT, 0.0);
-}
-
-// A step reduced after the cut no longer lands: plain addition.
-TEST(Conver, ReducedStepDoesNotLand) {
-  FlowRun f(1, 1);
-  auto& st = f.rs.step;
-  f.rs.par.TIMAX = 2.9;
-  f.rs.par.MOP(16) = 1;
-  f.rs.par.DTGROW = 10.0;
-  st.ITER = 1;
-  st.SUMTIM = 0.0;
-  st.DELTEX = 0.7;
-  CONVER(f.rs);
-  ASSERT_EQ(st.DELT, 2.9 - 0.7);
-  st.DELTEX = st.DELT / 4.0;
-  CONVER(f.rs);
-  EXPECT_EQ(st.SUMTIM, 0.7 + (2.9 - 0.7) / 4.0);
-}
-
-struct PrintCase {
-  const char* what;
-  std::vector<double> tprint;
-  double DTPRMX, SUMTIM, DELT;
-  double expect_DELT;
-  int expect_IPRNOW;
-};
-
-class TstepCut : public ::testing::TestWithParam<PrintCase> {};
-
-TEST_P(TstepCut, Cut) {
-  const PrintCase& c = GetParam();
-  FlowRun f(1, 1);
-  auto& p = f.rs.par;
-  p.NTPRNT = static_cast<int>(c.tprint.size());
-  for (size_t i = 0; i < c.tprint.size(); ++i) p.TPRINT(static_cast<int>(i) + 1) = c.tprint[i];
-  p.DTPRMX = c.DTPRMX;
-  f.rs.step.SUMTIM = c.SUMTIM;
-  f.rs.step.DELT = c.DELT;
-  TSTEP(f.rs);
-  EXPECT_EQ(f.rs.step.DELT, c.expect_DELT) << c.what;
-  EXPECT_EQ(f.rs.step.IPRNOW, c.expect_IPRNOW) << c.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TstepCut,
-    ::testing::Values(
-        PrintCase{"short of the next print time", {10, 20}, 0.0, 2.0, 5.0, 5.0, 0},
-        PrintCase{"reaches it exactly", {10, 20}, 0.0, 5.0, 5.0, 5.0, 1},
-        PrintCase{"cut to it", {10, 20}, 0.0, 8.0, 5.0, 2.0, 1},
-        PrintCase{"cut to the second", {10, 20}, 0.0, 12.0, 50.0, 8.0, 1},
-        PrintCase{"past the last", {10, 20}, 3.0, 25.0, 50.0, 50.0, 0},
-        PrintCase{"at the last", {10, 20}, 3.0, 20.0, 50.0, 50.0, 0},
-        // Starting on a print time: DTPRMX caps, then the next print time cuts.
-        PrintCase{"start capped", {10, 20}, 3.0, 10.0, 50.0, 3.0, 0},
-        PrintCase{"start, next closer", {10, 12}, 3.0, 10.0, 50.0, 2.0, 1},
-        PrintCase{"start, no cap", {10, 12}, 0.0, 10.0, 50.0, 2.0, 1},
-        PrintCase{"start, step short", {10, 20}, 0.0, 10.0, 4.0, 4.0, 0}));
-
-TEST(Tstep, VersionRecordOnFirstCallOnly) {
-  FlowRun f(1, 1);
-  f.rs.par.NTPRNT = 1;
-  f.rs.par.TPRINT(1) = 1.0;
-  TSTEP(f.rs);
-  TSTEP(f.rs);
-  EXPECT_EQ(f.rs.files.VERS.contents(),
-            "      TSTEP    1.0       4 MARCH     1991      ADJUST TIME STEPS TO COINCIDE WITH "
-            "USER-DEFINED TARGET TIMES\n");
-}
-
-// The cut step, committed by CONVER, ends on the print time exactly, so the
-// next TSTEP sees a step that starts on it (and no sliver step follows).
-TEST(Tstep, CutStepLandsOnThePrintTime) {
-  // The sum falls short of the print time: without the exact landing the
-  // next step would be the rounding residue.
-  const double start = 0.1, t1 = 0.41, t2 = 10.0;
-  ASSERT_LT(start + (t1 - start), t1);
-  FlowRun f(1, 1);
-  auto& st = f.rs.step;
-  auto& p = f.rs.par;
-  p.NTPRNT = 2;
-  p.TPRINT(1) = t1;
-  p.TPRINT(2) = t2;
-  st.SUMTIM = start;
-  st.DELT = 5.0;
-  TSTEP(f.rs);
-  st.DELTEX = st.DELT;
-  st.ITER = 5;  // no growth
-  p.MOP(16) = 1;
-  CONVER(f.rs);
-  EXPECT_EQ(st.SUMTIM, t1);
-  EXPECT_EQ(st.DELT, t1 - start);
-  st.IPRNOW = 0;
-  TSTEP(f.rs);
-  EXPECT_EQ(st.DELT, t1 - start);  // a whole step, not the rounding residue
-  EXPECT_EQ(st.IPRNOW, 0);
+TEST(StepControl, ReductionDividesTheFailedStep) {
+  EXPECT_EQ(reduced_step(10.0, 4.0), 2.5);
 }
 
 }  // namespace

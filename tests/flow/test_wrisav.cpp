@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/incon_layout.h"
+#include "common/mesh_layout.h"
 #include "flow/multi.h"
 #include "flow/test_multi_mesh.h"
 #include "flow/wrisav.h"
-#include "input/incon_layout.h"
-#include "input/mesh_layout.h"
 
 namespace mirtal {
 namespace {
@@ -69,7 +69,7 @@ TEST(Wrisav, SaveAndVelocWithoutTracers) {
   // The read mode replays what was written.
   for (int j = 1; j <= 2; ++j) c.FLO(j) = c.VEL(j) = c.FLUXD(j) = c.AREA(j) = c.UPWT(j) = -9.0;
   t.rs.files.VELOC.rewind();
-  MULTI(t.rs, 1);
+  MULTI(t.rs, 1, t.DELFOR);
   for (int j = 1; j <= 2; ++j) {
     EXPECT_EQ(c.FLO(j), v[j - 1][0]);
     EXPECT_EQ(c.VEL(j), v[j - 1][1]);

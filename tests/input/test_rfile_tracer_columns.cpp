@@ -119,8 +119,9 @@ struct InputRun {
     rs.files.dir = dir.string();
     rs.files.in.open_text("standard input", deck);
     rs.files.out.open_text("standard output", "");
-    rs.hooks.CYCIT = [this](RunState&) { simulated = true; };
-    status = run_program(rs);
+    Stages stages;
+    stages.CYCIT = [this](RunState&) { simulated = true; };
+    status = run_program(rs, stages);
   }
   ~InputRun() {
     std::error_code ec;

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "decks/harness.h"
 #include "input/deck_fixture.h"
+#include "input/input.h"
 #include "input/input_blocks.h"
 #include "input/memalc.h"
-#include "input/program.h"
+#include "support/deck_harness.h"
 
 namespace mirtal::tracr_test {
 
@@ -93,7 +93,7 @@ struct Tracr {
     rs.files.out.open_text("standard output", "");
     rs.files.VERS.open_text("VERS", "");
     MEMALC(rs);
-    rs.hooks.ACCFAC = [this](RunState&, double d, int r) {
+    in.stages.ACCFAC = [this](RunState&, double d, int r) {
       accfac_calls.emplace_back(d, r);
       return accfac_value;
     };

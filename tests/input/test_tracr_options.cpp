@@ -384,7 +384,7 @@ TEST(TracrOptions, LaplaceArraysFollowTheResets) {
   for (const Case& c : cases) {
     Tracr k("TRACR\n" + block(c.o1, {}, {TracerRec{}.record()}) + "ENDFI\n");
     try {
-      INPUT(k.rs);
+      INPUT(k.rs, k.in.stages);
     } catch (const RunStop& s) {
       FAIL() << s.status << k.out();
     }

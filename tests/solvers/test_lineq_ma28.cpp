@@ -5,6 +5,7 @@
 
 #include "solvers/lineq.h"
 #include "solvers/ma28_support.h"
+#include "solvers/test_clock.h"
 
 namespace mirtal::test {
 namespace {
@@ -33,31 +34,26 @@ const std::string kRetry =
     " MATRIX NUMERICALLY SINGULAR ---------------------------   PERFORM NEW DECOMPOSITION";
 
 struct Driver : DirectFixture {
-  std::vector<Triads> rebuilt;  // what MULTI assembles, call by call (the last repeats)
+  std::vector<Triads> rebuilt;  // what the assembly builds, call by call (the last repeats)
   std::vector<double> rhs;
   int multi_calls = 0, multi_ifail = 0;
-  double clock = 0;
+  // The flow's rebuild: its assembly builds the system afresh.
+  Rebuild multi = [this](RunState& r) {
+    EXPECT_EQ(r.IPATRN, 0);
+    ++multi_calls;
+    if (multi_ifail) {
+      r.step.IFAIL = multi_ifail;
+      return;
+    }
+    give(rebuilt[std::min<size_t>(multi_calls, rebuilt.size()) - 1]);
+  };
 
   explicit Driver(int order, int64_t room = 4000) {
     allocate(order, room, room, room);
     rs.par.U = 0.1;
     rs.step.KCYC = 3;
     rs.step.ITER = 2;
-    rs.hooks.MULTI = [this](RunState& r, int mode) {
-      EXPECT_EQ(mode, 0);
-      EXPECT_EQ(r.IPATRN, 0);
-      ++multi_calls;
-      if (multi_ifail) {
-        r.step.IFAIL = multi_ifail;
-        return;
-      }
-      give(rebuilt[std::min<size_t>(multi_calls, rebuilt.size()) - 1]);
-    };
-    rs.hooks.THYME = [this](RunState&, int flag, double& t1, double& t2) {
-      EXPECT_EQ(flag, 0);
-      t1 = t2 = clock;
-      clock += 0.5;
-    };
+    set_clock_step(0.5);
   }
   // The system as an assembler leaves it: columns in IWORK while IPATRN is 1.
   void give(const Triads& t, uint64_t seed = 5) {
@@ -65,9 +61,15 @@ struct Driver : DirectFixture {
     rhs = rhs_for(t.n, seed);
     for (int i = 1; i <= t.n; ++i) rs.prim.RES(i) = rhs[i - 1];
   }
-  void run(int kind, int order) {
+  // A flow system: a factorisation to redo asks the assembly.
+  void run(int order) {
     rs.step.IFAIL = 0;
-    LINEQ_MA28(rs, kind, order);
+    LINEQ_MA28(rs, order, multi);
+  }
+  // A tracer or Laplace system: restored from the copy taken on entry.
+  void run_restored(int order) {
+    rs.step.IFAIL = 0;
+    LINEQ_MA28(rs, order, kRestoreCopy);
   }
   std::vector<double> solution(int order) {
     return std::vector<double>(rs.prim.RES.data(), rs.prim.RES.data() + order);
@@ -83,7 +85,7 @@ TEST(LINEQ_MA28, AnalysesThenRefactorisesOnTheStoredPattern) {
   const Triads m1 = mesh(8, 7, 1, 1);
   Driver d(m1.n);
   d.give(m1);
-  d.run(1, m1.n);
+  d.run(m1.n);
   EXPECT_EQ(d.rs.step.IFAIL, 0);
   EXPECT_EQ(d.rs.IPATRN, 1);
   EXPECT_LT(max_rel_diff(d.solution(m1.n), dense_solve(m1, d.rhs)), 1e-12);
@@ -92,7 +94,7 @@ TEST(LINEQ_MA28, AnalysesThenRefactorisesOnTheStoredPattern) {
   // New values on the same pattern: refactorised (MA28B sets RMIN).
   Triads m2 = mesh(8, 7, 1, 2);
   d.give(m2);
-  d.run(1, m1.n);
+  d.run(m1.n);
   EXPECT_EQ(d.rs.IPATRN, 1);
   EXPECT_EQ(d.rs.solver.ma28.RMIN, d.rs.solver.ma28.EPS);
   EXPECT_LT(max_rel_diff(d.solution(m1.n), dense_solve(m2, d.rhs)), 1e-12);
@@ -102,7 +104,7 @@ TEST(LINEQ_MA28, AnalysesThenRefactorisesOnTheStoredPattern) {
   m3.add(1, m3.n, 0.5);
   m3.add(m3.n, 1, -0.25);
   d.give(m3);
-  d.run(1, m3.n);
+  d.run(m3.n);
   EXPECT_EQ(d.rs.step.IFAIL, 0);
   EXPECT_EQ(d.rs.IPATRN, 1);
   EXPECT_LT(max_rel_diff(d.solution(m3.n), dense_solve(m3, d.rhs)), 1e-12);
@@ -116,10 +118,10 @@ TEST(LINEQ_MA28, AnotherOrderGetsAFreshAnalysis) {
   Driver d(full.n);
   for (int round = 0; round < 2; ++round) {
     d.give(half);
-    d.run(2, half.n);
+    d.run_restored(half.n);
     EXPECT_LT(max_rel_diff(d.solution(half.n), dense_solve(half, d.rhs)), 1e-12);
     d.give(full);
-    d.run(3, full.n);
+    d.run_restored(full.n);
     EXPECT_EQ(d.rs.step.IFAIL, 0);
     EXPECT_LT(max_rel_diff(d.solution(full.n), dense_solve(full, d.rhs)), 1e-12);
   }
@@ -129,7 +131,7 @@ TEST(LINEQ_MA28, TwoSingularReturnsFail) {
   Driver d(2);
   d.rebuilt = {kSingular};
   d.give(kSingular);
-  d.run(1, 2);
+  d.run(2);
   EXPECT_EQ(d.listing(), (std::vector<std::string>{
                              kRetry, kRetry,
                              "LINEQ FAILS AT (   3,  2)      IFLAG =  -2 WILL REDUCE DELT",
@@ -144,7 +146,7 @@ TEST(LINEQ_MA28, SingularThenTheRebuiltSystemSolves) {
   Driver d(2);
   d.rebuilt = {kTwo};
   d.give(kSingular);
-  d.run(1, 2);
+  d.run(2);
   EXPECT_EQ(d.listing(), std::vector<std::string>{kRetry});
   EXPECT_EQ(d.rs.step.IFAIL, 0);
   EXPECT_EQ(d.rs.IPATRN, 1);
@@ -156,7 +158,7 @@ TEST(LINEQ_MA28, RebuildingFails) {
   Driver d(2);
   d.multi_ifail = 3;
   d.give(kSingular);
-  d.run(1, 2);
+  d.run(2);
   EXPECT_EQ(d.listing(), (std::vector<std::string>{
                              kRetry, " ++++++++++++++++++++ MULTI FAILS ++++++++++++++++++++"}));
   EXPECT_EQ(d.rs.step.IFAIL, 3);
@@ -185,11 +187,11 @@ TEST(LINEQ_MA28, VerySmallPivot) {
     d.rs.par.MOP(14) = c.mop14;
     d.rebuilt = {chain(1e-5)};
     d.give(chain(0));
-    d.run(1, 3);
+    d.run(3);
     ASSERT_EQ(d.rs.IPATRN, 1);
     d.rs.par.MOP(6) = 1;
     d.give(chain(1e-5));
-    d.run(1, 3);
+    d.run(3);
     EXPECT_EQ(d.listing(), c.listing);
     EXPECT_EQ(d.multi_calls, c.multi_calls);
     EXPECT_EQ(d.rs.solver.ma28.IPIV, 1);
@@ -202,31 +204,27 @@ TEST(LINEQ_MA28, VerySmallPivot) {
 // Tracer and Laplace systems are restored from the copy taken on entry; the
 // flow assembly is not asked for them.
 TEST(LINEQ_MA28, OtherSystemsAreRestoredNotRebuilt) {
-  for (int kind : {1, 2, 3}) {
-    SCOPED_TRACE(kind);
-    Driver d(3);
-    d.rs.solver.ma28.tracer_system = kind == 1;
-    d.give(chain(0));
-    d.run(kind, 3);
-    d.give(chain(1e-5), 7);
-    d.run(kind, 3);
-    EXPECT_EQ(d.multi_calls, 0);
-    EXPECT_EQ(d.rs.solver.ma28.IPIV, 1);
-    EXPECT_EQ(d.rs.step.IFAIL, 0);
-    EXPECT_LT(max_rel_diff(d.solution(3), dense_solve(chain(1e-5), rhs_for(3, 7))), 1e-9);
+  Driver d(3);
+  d.give(chain(0));
+  d.run_restored(3);
+  d.give(chain(1e-5), 7);
+  d.run_restored(3);
+  EXPECT_EQ(d.multi_calls, 0);
+  EXPECT_EQ(d.rs.solver.ma28.IPIV, 1);
+  EXPECT_EQ(d.rs.step.IFAIL, 0);
+  EXPECT_LT(max_rel_diff(d.solution(3), dense_solve(chain(1e-5), rhs_for(3, 7))), 1e-9);
 
-    // A singular one: the same system twice, then the failure.
-    d.clear_logs();
-    d.give(kSingular);
-    d.run(kind, 2);
-    EXPECT_EQ(d.multi_calls, 0);
-    EXPECT_EQ(d.rs.step.IFAIL, 1);
-    std::vector<std::string> log = d.lines(d.rs.files.LINEQ);
-    ASSERT_EQ(log.size(), 6u);
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
-              std::vector<std::string>(log.begin() + 3, log.end()));
-    EXPECT_EQ(log[0], " ERROR RETURN FROM MA30A/AD BECAUSE MATRIX IS  NUMERICALLY SINGULAR");
-  }
+  // A singular one: the same system twice, then the failure.
+  d.clear_logs();
+  d.give(kSingular);
+  d.run_restored(2);
+  EXPECT_EQ(d.multi_calls, 0);
+  EXPECT_EQ(d.rs.step.IFAIL, 1);
+  std::vector<std::string> log = d.lines(d.rs.files.LINEQ);
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
+            std::vector<std::string>(log.begin() + 3, log.end()));
+  EXPECT_EQ(log[0], " ERROR RETURN FROM MA30A/AD BECAUSE MATRIX IS  NUMERICALLY SINGULAR");
 }
 
 TEST(LINEQ_MA28, FailureReasons) {
@@ -259,7 +257,7 @@ TEST(LINEQ_MA28, FailureReasons) {
     if (c.lirn) d.rs.dims.LIRN = c.lirn;
     if (c.licn) d.rs.dims.LICN = c.licn;
     d.give(c.t);
-    d.run(1, c.order);
+    d.run(c.order);
     char fails[64];
     std::snprintf(fails, sizeof fails, "LINEQ FAILS AT (   3,  2)      IFLAG =%4d WILL REDUCE DELT",
                   c.iflag);
@@ -276,14 +274,14 @@ TEST(LINEQ_MA28, TooLittleSpaceAndTheRerun) {
   const Triads t = mesh(6, 6, 6, 83);
   Driver roomy(t.n, 100 * t.nz());
   roomy.give(t);
-  roomy.run(1, t.n);
+  roomy.run(t.n);
   ASSERT_EQ(roomy.rs.step.IFAIL, 0);
   const int64_t minirn = roomy.rs.solver.ma28.MINIRN, minicn = roomy.rs.solver.ma28.MINICN;
 
   Driver d(t.n, 100 * t.nz());
   d.rs.dims.LICN = minicn * 8 / 10;
   d.give(t);
-  d.run(1, t.n);
+  d.run(t.n);
   ASSERT_EQ(d.rs.step.IFAIL, 1);
   char want[160];
   std::snprintf(want, sizeof want, " INCREASE DIMENSION OF ARRAYS ICN AND CO TO AT LEAST %7lld ELEMENTS",
@@ -293,14 +291,14 @@ TEST(LINEQ_MA28, TooLittleSpaceAndTheRerun) {
   d.clear_logs();
   d.rs.dims.LICN = d.rs.solver.ma28.MINICN;
   d.give(t);
-  d.run(1, t.n);
+  d.run(t.n);
   EXPECT_EQ(d.rs.step.IFAIL, 0);
   EXPECT_LT(max_rel_diff(d.solution(t.n), dense_solve(t, d.rhs)), 1e-11);
 
   Driver r(t.n, 100 * t.nz());
   r.rs.dims.LIRN = minirn * 8 / 10;
   r.give(t);
-  r.run(1, t.n);
+  r.run(t.n);
   ASSERT_EQ(r.rs.step.IFAIL, 1);
   std::snprintf(want, sizeof want, " INCREASE DIMENSION OF ARRAY IRN TO AT LEAST %6lld ELEMENTS",
                 static_cast<long long>(r.rs.solver.ma28.MINIRN));
@@ -312,7 +310,7 @@ TEST(LINEQ_MA28, TooLittleSpaceAndTheRerun) {
   b.rs.dims.LIRN = minirn * 7 / 10;
   b.rs.dims.LICN = minicn * 6 / 10;
   b.give(t);
-  b.run(1, t.n);
+  b.run(t.n);
   ASSERT_EQ(b.rs.step.IFAIL, 1);
   std::snprintf(want, sizeof want,
                 " INSUFFICIENT DIMENSIONS; NEED AT LEAST  IRN - %6lld ELEMENTS;   ICN AND CO  - "
@@ -328,7 +326,7 @@ TEST(LINEQ_MA28, DumpBeforeEveryRetry) {
   d.rs.par.MOP(6) = 7;
   d.rebuilt = {kSingular};
   d.give(kSingular);
-  d.run(1, 2);
+  d.run(2);
   const std::vector<std::string> dump = {
       "", " MATRIX OF COEFFICIENTS", "",
       "     1    1  0.100000E+01     1    2  0.100000E+01     2    1  0.100000E+01"
@@ -360,7 +358,7 @@ TEST(LINEQ_MA28, Scaling) {
     d.rs.par.MOP(17) = c.mop17;
     d.rs.step.ITER = c.iter;
     d.give(t);
-    d.run(1, t.n);
+    d.run(t.n);
     EXPECT_EQ(d.rs.step.IFAIL, 0);
     EXPECT_LT(max_rel_diff(d.solution(t.n), dense_solve(t, d.rhs)), 1e-10);
     // MC19A writes its version record when it is first called.
@@ -374,7 +372,7 @@ TEST(LINEQ_MA28, Scaling) {
   s.rs.par.MOP(6) = 1;
   s.rebuilt = {kSingular};
   s.give(kSingular);
-  s.run(1, 2);
+  s.run(2);
   EXPECT_EQ(s.listing(),
             (std::vector<std::string>{
                 " MATRIX NUMERICALLY SINGULAR ---------------------------   PERFORM SCALING",
@@ -387,10 +385,10 @@ TEST(LINEQ_MA28, Scaling) {
   p.rs.par.MOP(17) = 2;
   p.rebuilt = {chain(1e-5)};
   p.give(chain(0));
-  p.run(1, 3);
+  p.run(3);
   p.rs.par.MOP(6) = 1;
   p.give(chain(1e-5));
-  p.run(1, 3);
+  p.run(3);
   EXPECT_EQ(p.listing(),
             (std::vector<std::string>{
                 " PIVOT FAILURE IN ROW   2 --- RESCALE MATRIX   === IPIV =    1",
@@ -403,7 +401,7 @@ TEST(LINEQ_MA28, TimesAndStatisticsRecords) {
   Driver d(2);
   d.rs.par.MOP(6) = 2;
   d.give(kTwo);
-  d.run(1, 2);
+  d.run(2);
   EXPECT_EQ(d.listing(),
             (std::vector<std::string>{
                 " DECOMPOSITION TIME =   0.5000E+00  SECONDS   ********** IFLAG =   0", kSolveTime,
@@ -413,7 +411,7 @@ TEST(LINEQ_MA28, TimesAndStatisticsRecords) {
   d.clear_logs();
   d.rs.par.MOP(6) = 1;
   d.give(kTwo);
-  d.run(1, 2);
+  d.run(2);
   EXPECT_EQ(d.listing().size(), 2u);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decks/harness.h"
+#include "support/deck_harness.h"
 #include "support/tracer_mesh.h"
 #include "tracer/neighbour_index.h"
 

@@ -3,7 +3,7 @@
 
 #include "common/platform.h"
 #include "common/record.h"
-#include "flow/thyme.h"
+#include "common/thyme.h"
 
 namespace mirtal {
 namespace {

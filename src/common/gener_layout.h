@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/record.h"
-#include "input/mesh_layout.h"
+#include "common/mesh_layout.h"
 
 namespace mirtal {
 

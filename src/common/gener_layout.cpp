@@ -1,4 +1,4 @@
-#include "input/gener_layout.h"
+#include "common/gener_layout.h"
 
 namespace mirtal {
 namespace gener_file {

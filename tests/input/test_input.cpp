@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/run_state.h"
-#include "decks/harness.h"
+#include "input/input.h"
 #include "input/input_blocks.h"
 #include "input/memalc.h"
-#include "input/program.h"
+#include "support/deck_harness.h"
 
 namespace mirtal {
 namespace {
@@ -34,6 +34,7 @@ std::string dims(int no_cen) {
 struct Deck {
   deck_test::DeckDir dir;  // ALLOC goes here
   RunState rs;
+  Stages stages;
   explicit Deck(const std::string& keywords, int no_cen = 5) {
     rs.files.dir = dir.path().string();
     rs.files.in.open_text("standard input",
@@ -46,7 +47,7 @@ struct Deck {
   // Runs INPUT; the status of its stop, or -1 when it returns.
   int input() {
     try {
-      INPUT(rs);
+      INPUT(rs, stages);
     } catch (const RunStop& s) {
       return s.status;
     }
@@ -121,7 +122,7 @@ TEST(InputLoop, MeshMakerLeavesTheStreamAndTheMarkerToTheLoop) {
   for (const Case& c : {Case{"    ", -1}, Case{"ext2", 1}}) {
     Deck d("MESHM\nXYZ  \n   12.0\n     \nSTART\nENDFI\n");
     int consumed = 0;
-    d.rs.hooks.MESHM = [&](RunState& rs) {
+    d.stages.MESHM = [&](RunState& rs) {
       std::string label;
       FixedText label5{label, 5};
       static const Format kLabel("(A5)");

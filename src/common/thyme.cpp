@@ -1,4 +1,4 @@
-#include "flow/thyme.h"
+#include "common/thyme.h"
 
 #include "common/platform.h"
 

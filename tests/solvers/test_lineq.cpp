@@ -9,6 +9,7 @@
 
 #include "common/record.h"
 #include "solvers/systems.h"
+#include "solvers/test_clock.h"
 
 namespace mirtal::test {
 namespace {
@@ -18,7 +19,6 @@ namespace {
 // reading.
 struct Rig {
   RunState rs;
-  double clock = 0.0;
 
   Rig(int mnel, int64_t mnz, int mop21, int64_t nrwork = -1, int64_t niwork = -1) {
     rs.dims.MNEL = mnel;
@@ -43,13 +43,7 @@ struct Rig {
     rs.files.out.open_text("standard output", "");
     rs.files.LINEQ.open_text("LINEQ", "");
     rs.files.VERS.open_text("VERS", "");
-    rs.hooks.THYME = [this](RunState&, int flag, double& t1, double& t2) {
-      clock += 0.25;
-      if (flag == 0)
-        t1 = t2 = clock;
-      else
-        t1 = clock - t2;
-    };
+    set_clock_step(0.25);
     rs.step.KCYC = 12;
     rs.step.ITER = 3;
     rs.step.DELTEX = 1000.0;
@@ -86,7 +80,7 @@ TEST_P(EachChoice, FlowSystemUpdatesTheFirstSlotOfEachElement) {
   r.rs.par.WNR = 0.5;
   for (int i = 1; i <= 2 * s.n; ++i) r.rs.prim.DX(i) = 1.0;
   r.load(s);
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   EXPECT_EQ(r.rs.step.IFAIL, 0);
   const std::vector<double> x = lapack_solve(s);
   std::vector<double> want(s.n);
@@ -107,11 +101,11 @@ TEST_P(EachChoice, ComplexSystemAfterARealOneAgreesWithZgesv) {
   r.rs.trc.LPTYPE = "HOOG";
   r.rs.trc.CRLAPL = 1e-12;
   r.load(real);
-  LINEQ(r.rs, 2);
+  LINEQ(r.rs, 2, kRestoreCopy);
   ASSERT_EQ(r.rs.step.IFAIL, 0);
   for (int i = 1; i <= 2 * c.n; ++i) r.rs.prim.DX(i) = 0.0;
   r.load(c.real);
-  LINEQ(r.rs, 3);
+  LINEQ(r.rs, 3, kRestoreCopy);
   ASSERT_EQ(r.rs.step.IFAIL, 0);
   const auto x = zlapack_solve(c);
   double d = 0, n = 0;
@@ -140,13 +134,13 @@ TEST(Lineq, LogRecordPerIterativeSolveWithTheRunningTotal) {
   Rig r(3, 20, 3);
   r.rs.n.NEL = r.rs.n.NEL_a = 3;
   r.load(diagonal3());
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   System z = diagonal3();
   z.b = {0, 0, 0};  // ERR is 0/0: not a number, IERR 6 after one iteration
   r.rs.step.ITER = 4;
   r.rs.step.DELTEX = 0.125;
   r.load(z);
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   const std::string log = r.log();
   const std::string first =
       " at [  12,  3] DELT=0.100000E+04 IERR=0& ERR=0.000000E+00 IT=    1 ITC=       1\n";
@@ -166,7 +160,7 @@ TEST(Lineq, SolveEndingBeforeItsFirstIterationLogsZeros) {
     r.rs.n.NEL = 2;
     r.rs.n.NEL_a = 0;
     r.rs.sys.NZ = 0;
-    LINEQ(r.rs, 1);
+    LINEQ(r.rs, 1, kRestoreCopy);
     EXPECT_EQ(r.log(),
               " at [  12,  3] DELT=0.100000E+04 IERR=3& ERR=0.000000E+00 IT=    0 ITC=       0\n")
         << mop21;
@@ -179,10 +173,10 @@ TEST(Lineq, ChoicesOutsideOneToSixSelectTheDefaultForTheWholeRun) {
     Rig r(3, 20, mop21);
     r.rs.n.NEL = r.rs.n.NEL_a = 3;
     r.load(diagonal3());
-    LINEQ(r.rs, 1);
+    LINEQ(r.rs, 1, kRestoreCopy);
     r.rs.par.MOP(21) = 2;  // read once: no effect now
     r.load(diagonal3());
-    LINEQ(r.rs, 1);
+    LINEQ(r.rs, 1, kRestoreCopy);
     const std::string log = r.log();
     size_t n = 0;
     for (size_t p = 0; (p = log.find(" Preconditioned BiConjugate Gradient Squared for ", p)) !=
@@ -207,7 +201,7 @@ TEST(Lineq, NonFiniteSolutionIsAFailureAtTheIterationLimit) {
     s.b = {1, 2};
     r.load(s);
     r.rs.prim.DX(1) = 7.0;
-    LINEQ(r.rs, 1);
+    LINEQ(r.rs, 1, kRestoreCopy);
     EXPECT_EQ(r.rs.step.IFAIL, 1);
     EXPECT_EQ(r.rs.prim.DX(1), 7.0);
     const std::string it = nel == 499 ? "IT=  101 ITC=     101" : "IT=  201 ITC=     201";
@@ -227,7 +221,7 @@ TEST(Lineq, IterationLimitStillUpdatesTheIncrements) {
   r.rs.n.NEL = r.rs.n.NEL_a = s.n;
   r.rs.trc.CRLAPL = 1e-300;
   r.load(s);
-  LINEQ(r.rs, 2);
+  LINEQ(r.rs, 2, kRestoreCopy);
   EXPECT_EQ(r.rs.step.IFAIL, 0);
   EXPECT_NE(r.log().find(" IERR=2& ERR="), std::string::npos) << r.log();
   EXPECT_LT(rel_diff(lapack_solve(s), increments(r).data()), 1e-12);
@@ -238,7 +232,7 @@ TEST(Lineq, WorkSpaceShortageIsAFailureNotAZeroIncrement) {
   Rig r(3, 20, 3, 24);
   r.rs.n.NEL = r.rs.n.NEL_a = 3;
   r.load(diagonal3());
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   EXPECT_EQ(r.rs.step.IFAIL, 1);
   EXPECT_EQ(r.log(),
             "DSLUCS: REAL work array too short.  RWORK needs           25: have allocated"
@@ -255,7 +249,7 @@ TEST(Lineq, GmresGetsTheWorkSpaceItNeeds) {
   Rig r(s.n, mnz, 4, mnz + 18 * int64_t(s.n) + 1000);
   r.rs.n.NEL = r.rs.n.NEL_a = s.n;
   r.load(s);
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   EXPECT_EQ(r.rs.step.IFAIL, 0);
   EXPECT_LT(rel_diff(lapack_solve(s), increments(r).data()), 1e-6);
 }
@@ -271,7 +265,7 @@ TEST(Lineq, ZeroDiagonalsAreFilledAndZeroOffDiagonalsDropped) {
     r.rs.n.NEL = r.rs.n.NEL_a = 3;
     r.rs.par.MOP(6) = 8;
     r.load(s);
-    LINEQ(r.rs, 1);
+    LINEQ(r.rs, 1, kRestoreCopy);
     const std::string out = r.out();
     const std::string kept =
         mop21 == 3
@@ -296,7 +290,7 @@ TEST(Lineq, ComplexDiagonalsAreFilledWhereverTheyStand) {
   s.t = {{1, 2, -1.0}, {2, 1, 1.0}, {1, 1, 0.0}, {2, 2, 0.0}};
   s.b = {2, 4};
   r.load(s);
-  LINEQ(r.rs, 3);
+  LINEQ(r.rs, 3, kRestoreCopy);
   EXPECT_NE(r.out().find("\n Number of non-zero matrix elements is NNZ =     4\n\n"
                          "     1    2 -0.100000E+01     2    1  0.100000E+01"
                          "     1    1  0.100000E-24     2    2  0.100000E-24\n"),
@@ -315,7 +309,7 @@ TEST(Lineq, RepeatedDiagonalTriadsActAsTheirSum) {
     Rig r(s.n, 200, mop21);
     r.rs.n.NEL = r.rs.n.NEL_a = s.n;
     r.load(twice);
-    LINEQ(r.rs, 1);
+    LINEQ(r.rs, 1, kRestoreCopy);
     EXPECT_EQ(r.rs.step.IFAIL, 0);
     EXPECT_LT(rel_diff(lapack_solve(s), increments(r).data()), 1e-6) << mop21;
   }
@@ -327,7 +321,7 @@ TEST(Lineq, TriadOutsideTheSystemIsAFailure) {
   System s = diagonal3();
   s.t.push_back({4, 1, 1.0});
   r.load(s);
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   EXPECT_EQ(r.rs.step.IFAIL, 1);
   EXPECT_EQ(r.log(), " at [  12,  3] LINEQ FAILS, IFAIL = 1: TRIAD INDEX OUT OF RANGE\n");
 }
@@ -338,7 +332,7 @@ TEST(Lineq, ListingRecordsOfTheDriver) {
   r.rs.par.MOP(6) = 7;
   r.rs.par.WNR = 1.0;
   r.load(diagonal3());
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   // Readings at 0.25 (attempt) and 0.5 (solution).
   EXPECT_EQ(r.out(),
             "\n"
@@ -360,6 +354,7 @@ TEST(Lineq, EightCharacterNamesAndTheComplexHeader) {
   Rig r(1, 20, 3);
   r.rs.n.NEL = r.rs.n.NEL_a = 1;
   r.rs.par.MOP(6) = 5;
+  r.rs.dims.No_CEN = 8;
   r.rs.MESHX = "ext2";
   r.rs.elem.ELEM.allocate(1, 8);
   r.rs.elem.ELEM.set(1, "ABCDEFGH");
@@ -369,7 +364,7 @@ TEST(Lineq, EightCharacterNamesAndTheComplexHeader) {
   s.t = {{1, 1, 2.0}, {1, 2, 0.0}, {2, 1, 0.0}, {2, 2, 2.0}};
   s.b = {1, 3};
   r.load(s);
-  LINEQ(r.rs, 3);
+  LINEQ(r.rs, 3, kRestoreCopy);
   const std::string out = r.out();
   EXPECT_NE(
       out.find(" !!!!! L I N E Q !!!!!     !!!!!     !!!!!     MA =   1   N =   1   NZ =     4\n"),
@@ -383,7 +378,7 @@ TEST(Lineq, VersionRecordOnTheFirstCallOnly) {
   r.rs.n.NEL = r.rs.n.NEL_a = 3;
   for (int k = 0; k < 2; ++k) {
     r.load(diagonal3());
-    LINEQ(r.rs, 1);
+    LINEQ(r.rs, 1, kRestoreCopy);
   }
   EXPECT_EQ(r.rs.files.VERS.contents(),
             "      LINEQ    0.91 CG  31 January   1994      Interface for linear equation solvers\n"
@@ -395,7 +390,7 @@ TEST(Lineq, DirectChoiceGoesToItsBranch) {
   Rig r(3, 20, 1);
   r.rs.n.NEL = r.rs.n.NEL_a = 3;
   r.load(diagonal3());
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   // Only the direct branch keeps an analysis for the next call.
   EXPECT_EQ(r.rs.IPATRN, 1);
   EXPECT_EQ(r.rs.step.IFAIL, 0);
@@ -409,11 +404,11 @@ TEST(Luband, BandIsMeasuredOnceAndNarrowerSystemsStillSolve) {
   Rig r(wide.n, 400, 6);
   r.rs.n.NEL = r.rs.n.NEL_a = wide.n;
   r.load(wide);
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   EXPECT_LT(rel_diff(lapack_solve(wide), r.rs.prim.RES.data()), 1e-13);
   const System narrow = tridiagonal(wide.n);
   r.load(narrow);
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   EXPECT_LT(rel_diff(lapack_solve(narrow), r.rs.prim.RES.data()), 1e-13);
 }
 
@@ -422,11 +417,11 @@ TEST(Luband, LaterEntryOutsideTheBandStopsTheRun) {
   Rig r(6, 100, 6);
   r.rs.n.NEL = r.rs.n.NEL_a = 6;
   r.load(first);
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   System later = first;
   later.t.push_back({5, 1, 0.5});
   r.load(later);
-  EXPECT_THROW(LINEQ(r.rs, 1), RunStop);
+  EXPECT_THROW(LINEQ(r.rs, 1, kRestoreCopy), RunStop);
   const std::string out = r.out();
   std::string errors;
   for (int i = 0; i < 20; ++i) errors += "ERROR-";
@@ -449,13 +444,13 @@ TEST(Luband, DeclaredStorageExactlyTheBandIsEnoughAndOneLessStops) {
     Rig r(5, 20, 6, 20);
     r.rs.n.NEL = r.rs.n.NEL_a = 5;
     r.load(s);
-    LINEQ(r.rs, 1);
+    LINEQ(r.rs, 1, kRestoreCopy);
     EXPECT_LT(rel_diff(lapack_solve(s), r.rs.prim.RES.data()), 1e-13);
   }
   Rig r(5, 20, 6, 19);
   r.rs.n.NEL = r.rs.n.NEL_a = 5;
   r.load(s);
-  EXPECT_THROW(LINEQ(r.rs, 1), RunStop);
+  EXPECT_THROW(LINEQ(r.rs, 1, kRestoreCopy), RunStop);
   std::string errors;
   for (int i = 0; i < 20; ++i) errors += "ERROR-";
   EXPECT_EQ(r.out(),
@@ -477,7 +472,7 @@ TEST(Luband, DiagonalSystemHasBandOneAndRepeatedTriadsAreSummed) {
   Rig r(3, 20, 6, 3);  // LDA 1: three reals
   r.rs.n.NEL = r.rs.n.NEL_a = 3;
   r.load(s);
-  LINEQ(r.rs, 1);
+  LINEQ(r.rs, 1, kRestoreCopy);
   EXPECT_EQ(r.rs.prim.RES(1), 2.0 / 7.0);
   EXPECT_EQ(r.rs.prim.RES(2), 1.0);
   EXPECT_EQ(r.rs.prim.RES(3), 1.0);
@@ -511,7 +506,7 @@ TEST(Luband, RepeatedConnectionsGiveTheOtherSolversAnswer) {
         sys.CO(k + 1) = s.t[k].a;
       }
       for (int i = 0; i < s.n; ++i) r.rs.prim.RES(i + 1) = s.b[i];
-      LINEQ(r.rs, 1);
+      LINEQ(r.rs, 1, kRestoreCopy);
       ASSERT_EQ(r.rs.step.IFAIL, 0) << "MOP(21) = " << choice;
       // The iterative solver stops at its relative tolerance of 1e-7.
       EXPECT_LT(rel_diff(x, r.rs.prim.RES.data()), choice == 3 ? 1e-6 : 1e-12)
@@ -532,7 +527,7 @@ TEST(Luband, ZeroPivotStopsWithItsRowAndTheTimings) {
   r.rs.n.NEL = r.rs.n.NEL_a = 3;
   r.rs.par.MOP(6) = 1;
   r.load(s);
-  EXPECT_THROW(LINEQ(r.rs, 1), RunStop);
+  EXPECT_THROW(LINEQ(r.rs, 1, kRestoreCopy), RunStop);
   std::string errors;
   for (int i = 0; i < 20; ++i) errors += "ERROR-";
   const std::string out = r.out();

@@ -1,4 +1,4 @@
-#include "input/mesh_layout.h"
+#include "common/mesh_layout.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "decks/harness.h"
+#include "support/deck_harness.h"
 
 namespace mirtal::deck_test {
 namespace {

@@ -4,9 +4,10 @@
 
 #include <vector>
 
-#include "input/gener_layout.h"
-#include "input/incon_layout.h"
-#include "input/mesh_layout.h"
+#include "common/gener_layout.h"
+#include "common/incon_layout.h"
+#include "common/mesh_layout.h"
+#include "common/veloc_layout.h"
 
 namespace mirtal {
 namespace {
@@ -245,6 +246,27 @@ TEST(InconLayout, GroupsAndRestartReadBackAsWritten) {
   EXPECT_FALSE(incon_file::read_initial_condition(f, NameLayout::plain, r));
   ic.KTRACR = 100;
   EXPECT_FALSE(incon_file::write_initial_condition(f, NameLayout::plain, ic));
+}
+
+// Four E17.10 fields each followed by a blank, then the upstream weight in
+// E8.2; the record holds the values it was given to its eleven digits.
+TEST(VelocLayout, ConnectionReadsBackAsWritten) {
+  RecordFile f = memory_file();
+  veloc_file::write_connection(f, FlowRecord{-0.05, 2.5e-7, 0.0, 1.0e10, 1.0});
+  veloc_file::write_connection(f, FlowRecord{1.0 / 3.0, 0, 0, 0, 0.5});
+  EXPECT_EQ(f.contents(),
+            "-0.5000000000E-01  0.2500000000E-06  0.0000000000E+00  0.1000000000E+11 0.10E+01\n"
+            " 0.3333333333E+00  0.0000000000E+00  0.0000000000E+00  0.0000000000E+00 0.50E+00\n");
+  f.rewind();
+  FlowRecord r;
+  veloc_file::read_connection(f, r);
+  EXPECT_EQ(r.FLO, -0.05);
+  EXPECT_EQ(r.VEL, 2.5e-7);
+  EXPECT_EQ(r.AREA, 1.0e10);
+  EXPECT_EQ(r.UPWT, 1.0);
+  veloc_file::read_connection(f, r);
+  EXPECT_EQ(r.FLO, 0.3333333333);
+  EXPECT_EQ(r.UPWT, 0.5);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "input/incon_layout.h"
+#include "common/incon_layout.h"
 
 namespace mirtal {
 namespace incon_file {
