@@ -17,9 +17,26 @@ struct SorbedPhaseSums {
   Array1<T> SORCOF, SORINI;
 };
 
+// The connection flows of the SAVECON file last read, kept while the
+// simulation time stays in that file's time bin (bin -1: none read yet).
+struct SaveconFlows {
+  int bin = -1;
+  Array1<double> FLO;  // NCON entries
+};
+
+// The held amounts at the start of the window of the tracer last solved in
+// De Hoog form: its daughter's assembly needs them once the parent's SORB1
+// and SORB2 hold the window's end (tracer 0: none kept).
+struct WindowStartAmounts {
+  int tracer = 0;
+  Array1<double> SORB1, SORB2;  // MNEL entries
+};
+
 struct TracerState {
   SorbedPhaseSums<double> stehfest;
   SorbedPhaseSums<std::complex<double>> dehoog;
+  SaveconFlows savecon;
+  WindowStartAmounts window_start;
 };
 
 }  // namespace mirtal
