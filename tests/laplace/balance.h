@@ -31,12 +31,14 @@ struct Balance {
   int n;  // active elements: the unknowns
   std::vector<double> V;
   std::vector<bool> known;
-  std::vector<T> value;  // a known element's transform
+  std::vector<bool> sealed;  // its own row takes no flux (a volume counted as infinite)
+  std::vector<T> value;      // a known element's transform
   std::vector<T> M, rhs;
 
   // nel elements with these volumes, the first n active.
   Balance(int n_active, std::vector<double> volumes)
-      : n(n_active), V(std::move(volumes)), known(V.size(), false), value(V.size(), T(0)),
+      : n(n_active), V(std::move(volumes)), known(V.size(), false), sealed(V.size(), false),
+        value(V.size(), T(0)),
         M(size_t(n) * n, T(0)), rhs(size_t(n), T(0)) {
     for (size_t e = size_t(n); e < V.size(); ++e) known[e] = true;
   }
@@ -69,7 +71,7 @@ struct Balance {
   // The flow from b into a, ca X_a + cb X_b + c0, leaves b.
   void flux(int a, int bb, T ca, T cb, T c0 = T(0)) {
     for (const auto& [r, sign] : {std::pair{a, 1.0}, std::pair{bb, -1.0}}) {
-      if (!row(r)) continue;
+      if (!row(r) || sealed[size_t(r - 1)]) continue;
       const double v = V[size_t(r - 1)];
       for (const auto& [x, c] : {std::pair{a, ca}, std::pair{bb, cb}}) {
         if (known[size_t(x - 1)])
@@ -107,6 +109,7 @@ struct Balance {
 // The real system of a parameter without imaginary part.
 inline Balance<double> real_part(const Balance<std::complex<double>>& c) {
   Balance<double> r(c.n, c.V);
+  r.sealed = c.sealed;
   for (size_t p = 0; p < c.M.size(); ++p) r.M[p] = c.M[p].real();
   for (size_t p = 0; p < c.rhs.size(); ++p) r.rhs[p] = c.rhs[p].real();
   return r;

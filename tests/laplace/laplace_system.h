@@ -138,10 +138,11 @@ struct LaplaceSystem {
     g.QCONC.set(j, std::string(1, option));
     for (size_t n = 0; n < x.size(); ++n) g.QTRAC(j, static_cast<int>(n + 1)) = x[n];
   }
-  // The neighbour index and unit vectors; the listing starts afresh.
+  // The neighbour index and unit vectors; the listing and VERS start afresh.
   void link() {
     tracer_entry(rs);
     rs.files.out.open_text("listing", "");
+    rs.files.VERS.open_text("VERS", "");
   }
   // The SAVECON file `name` with one record per flow (A10,A15,E20.15).
   void savecon(const std::string& name, const std::vector<double>& flows) {
