@@ -201,6 +201,10 @@ void element_pass(RunState& rs, int n, const Parameter<T>& par, const Layout<T>&
       if (daughter && lambda_P > 1.0e-20) P = growth * parent_amount(rs, e, n, rho, mu, par);
       b = t1 + t2 - P - A * rs.et.XTR(e, n);
     }
+    // Stehfest: A, sigma and start term of each phase, the diagonal, the
+    // in-growth, the right-hand side; De Hoog: the real and imaginary parts
+    // of the diagonal, of both start terms, of the in-growth and of the
+    // right-hand side.
     if (mop3 >= 3) {
       if constexpr (kStehfest<T>) {
         rs.files.out.write(kElementLine(rs), E.ELEM(e), A, sigma1, sigma2, t1, t2, D, P, b);

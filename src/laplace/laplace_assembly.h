@@ -1,15 +1,19 @@
 // The Laplace-space tracer systems of one tracer n at one parameter q: the
 // Stehfest assembly LMULTI at a real s, the De Hoog assembly HMULTI at a
-// complex p. The unknown of element e is the transform of its dissolved
-// mass fraction divided by X_Ref(n); every row is the element's balance
-// per unit volume,
-//   (q + lambda)(A + sigma1 + sigma2) X - A X0 - (start amounts of the held
-//     phases) - in-growth from a decaying parent = net inflow / V,
-// with A the water content (immobile water weighted by XFERMI) and sigma
-// the held phases (l_sofi.h). Triads: the diagonal of every active element
-// first, in element order (triad e, or triads 4e-3..4e in the complex
-// layout of De Hoog's k >= 1), then per connection its couplings; sources
-// add to the diagonals. RES holds the right-hand side.
+// complex p. The unknown of element e is F/X_Ref(n), F the transform of its
+// dissolved mass fraction. Every row is the element's balance per unit
+// volume: with A the water content (immobile water weighted by
+// XFERMI), X0 and S0 the dissolved and held amounts at the window start,
+// a kinetic phase dS/dt = g X - (k + lambda) S transforms to
+//   S = sigma F + S0 R,   R = 1/(q + lambda + k),  sigma = g R
+// (an equilibrium phase to S = sigma F), and the balance
+//   (q + lambda)(A F + S1 + S2) - A X0 - S1_0 - S2_0 = in-growth + inflow/V
+// becomes the row
+//   -(q + lambda)(A + sigma1 + sigma2) F + inflow/V
+//       = sum of S0((q + lambda) R - 1) (or -S0) - A X0 - in-growth.
+// Triads: the diagonal of every active element first, in element order
+// (triad e, or triads 4e-3..4e in the complex layout of De Hoog's k >= 1),
+// then per connection its couplings; sources add to the diagonals.
 //
 // An element is held at a known value, an identity row, when it is
 // fixed-state (VOLUME > 1e20, or "*" as its name's second character) or
@@ -19,7 +23,7 @@
 // elements is advection (upstream weighted, with the colloid accessibility
 // factors), dispersion through the connection's tensor, and for solutes the
 // surface diffusion of the held phases, driven by their whole transforms
-// SORCOF X + SORINI at both ends.
+// SORCOF F + SORINI (the sums of sigma and of S0 R) at both ends.
 #pragma once
 
 #include "common/run_state.h"

@@ -312,46 +312,42 @@ TEST(LaplaceColumn, DeHoogRowsInTheRealAndTheComplexLayout) {
   for (int k : {0, 1, 4}) {
     SCOPED_TRACE("k = " + std::to_string(k));
     const cplx p(gamma, k * 3.141592653589793 / T);
+    // The system of k = 0 is real, the others complex.
+    auto expect = [&](int n) {
+      const Balance<cplx> B = column_balance(rs, n, p, k);
+      if (k == 0)
+        expect_system(rs, n, real_part(B));
+      else
+        expect_system(rs, n, B);
+      expect_sources(rs, n, k, p);
+    };
     // The parent's own amounts at the start of the window.
     rs.et.SORB1(1, 1) = kSorb1[0][0];
     rs.et.SORB2(1, 1) = kSorb2[0][0];
     rs.et.SORB2(2, 1) = kSorb2[0][1];
     HMULTI(rs, 1, p, k, 1);
+    const std::vector<Triad> x = triads(rs);
     if (k == 0) {
       std::vector<std::pair<int, int>> order;
-      for (const Triad& x : triads(rs)) order.push_back({x.i, x.j});
+      for (const Triad& y : x) order.push_back({y.i, y.j});
       EXPECT_EQ(order, kOrder);
-      expect_system(rs, 1, real_part(column_balance(rs, 1, p, k)));
     } else {
       // Four triads per coefficient, in the order (Re,Re), (Re,Im), (Im,Re), (Im,Im).
-      const std::vector<Triad> x = triads(rs);
       ASSERT_EQ(x.size(), 4 * kOrder.size());
       for (size_t c = 0; c < kOrder.size(); ++c) {
         const auto [i, j] = kOrder[c];
         const Triad* q = &x[4 * c];
-        EXPECT_EQ(q[0].i, 2 * i - 1);
-        EXPECT_EQ(q[0].j, 2 * j - 1);
-        EXPECT_EQ(q[1].i, 2 * i - 1);
-        EXPECT_EQ(q[1].j, 2 * j);
-        EXPECT_EQ(q[2].i, 2 * i);
-        EXPECT_EQ(q[2].j, 2 * j - 1);
-        EXPECT_EQ(q[3].i, 2 * i);
-        EXPECT_EQ(q[3].j, 2 * j);
+        const std::pair<int, int> want[4] = {
+            {2 * i - 1, 2 * j - 1}, {2 * i - 1, 2 * j}, {2 * i, 2 * j - 1}, {2 * i, 2 * j}};
+        for (int m = 0; m < 4; ++m) EXPECT_EQ(std::make_pair(q[m].i, q[m].j), want[m]) << c << "," << m;
       }
-      expect_system(rs, 1, column_balance(rs, 1, p, k));
     }
-    expect_sources(rs, 1, k, p);
+    expect(1);
 
     rs.et.SORB1(1, 1) = rs.et.SORB2(1, 1) = rs.et.SORB2(2, 1) = 99.0;
     parent_values(rs, p, k);
     HMULTI(rs, 2, p, k, 1);
-    if (k == 0) {
-      expect_system(rs, 2, real_part(column_balance(rs, 2, p, 0)));
-      expect_sources(rs, 2, 0, p);
-    } else {
-      expect_system(rs, 2, column_balance(rs, 2, p, k));
-      expect_sources(rs, 2, k, p);
-    }
+    expect(2);
   }
 }
 

@@ -87,6 +87,27 @@ TEST(LaplaceListing, DeHoogDebugLinesAndVersionRecords) {
                    tab(48, "- DeHOOG LT FORMULATION"), "", kLsofi, "", kLgradx}));
 }
 
+// A mesh of 8-character names: the wider name fields, and the connection
+// number in six columns.
+TEST(LaplaceListing, EightCharacterNames) {
+  for (int flavour = 0; flavour < 2; ++flavour) {
+    Debug t;
+    t.rs.dims.No_CEN = 8;
+    ASSERT_TRUE(t.rs.elem.ELEM.allocate(2, 8));
+    t.rs.elem.ELEM.set(1, "E0000001");
+    t.rs.elem.ELEM.set(2, "E0000002");
+    if (flavour == 0)
+      LMULTI(t.rs, 1, 0.01, 1);
+    else
+      HMULTI(t.rs, 1, cplx(0.01, 0.02), 1, 1);
+    const std::vector<std::string> l = lines_of(t.listing());
+    const std::string element = "       AT ELEMENT *E0000001*   ";
+    const std::string connection = " ***** CONNECTION #     1   ELEMENTS (E0000001,E0000002)  ***";
+    EXPECT_EQ(l[5].substr(0, element.size()), element) << flavour;
+    EXPECT_EQ(l.back().substr(0, connection.size()), connection) << flavour;
+  }
+}
+
 // The first call of the run, for a colloid, takes the speed of each element
 // from the flux densities of its connections (areas 1 and 3 on both sides
 // of E2) for the filtration rates; later calls keep them. The liquid
