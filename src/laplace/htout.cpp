@@ -160,18 +160,19 @@ void print_intermediate_box(RunState& rs, int n, int s, double tau, double t) {
                      t / 86400.0);
 }
 
-void intermediate_connections(RunState& rs, int n, int ratio_of) {
+void intermediate_connections(RunState& rs, int n, int carrier) {
   const bool rows = rs.trc.NOPRNT == 0;
   print_connection_header(rs, rows && ext2_names(rs));
   GRADX(rs, n, -1);
   FluxBasis f;
   f.X = ElementValues(rs.elem.DXTR);
   f.gradient = &rs.sys.CO;
-  f.tracer = n;
-  f.colloid = rs.tr.TRTYPE(n)[0] != 'S';
+  f.tracer = carrier != 0 ? carrier : n;
+  f.colloid = rs.tr.TRTYPE(f.tracer)[0] != 'S';
+  f.diffusing = n;
   f.S1 = ElementValues(rs.lap.SORB1PRT);
   f.S2 = ElementValues(rs.lap.SORB2PRT);
-  if (ratio_of != 0) f.ratio = ElementValues(rs.et.XTR, ratio_of);
+  if (carrier != 0) f.ratio = ElementValues(rs.et.XTR, n);
   f.dehoog = true;
   connection_fluxes(rs, n, f, rows, false);
   if (rs.par.MOP(22) == 9) print_boundary_totals(rs, n);

@@ -57,8 +57,9 @@ IntermediatePrintout SI_HTOUT(RunState& rs, int n, int j);
 // warning box when it is refused.
 IntermediatePrintout intermediate_time(RunState& rs, int s, int j, double& tau);
 void print_intermediate_box(RunState& rs, int n, int s, double tau, double t);
-// The connection part of an intermediate printout, from the element values
-// of t_j, scaled by the mass ratio of `ratio_of` (0: none).
-void intermediate_connections(RunState& rs, int n, int ratio_of);
+// The connection part of an intermediate printout of tracer n, from the
+// element values of t_j; for a solute on a colloid (`carrier` not 0) the
+// carrier's fluxes, its accessibility factors included, times n's mass ratio.
+void intermediate_connections(RunState& rs, int n, int carrier);
 
 }  // namespace mirtal

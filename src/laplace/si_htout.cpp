@@ -55,8 +55,9 @@ IntermediatePrintout SI_HTOUT(RunState& rs, int n, int j) {
   print_intermediate_box(rs, n, c, tau, r.t);
   make_held_values(rs);
   if (rs.trc.NOPRNT == 0) element_table(rs, n, c, r.t);
-  // The carrier's fluxes carry the radionuclide in its mass ratio.
-  if (connection_part_runs(rs)) intermediate_connections(rs, n, n);
+  // The radionuclide moves with its carrier: its fluxes are the carrier's
+  // times its mass ratio.
+  if (connection_part_runs(rs)) intermediate_connections(rs, n, c);
   if (rs.n.NOGN != 0) sources(rs, n);
   return r;
 }

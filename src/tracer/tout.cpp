@@ -76,6 +76,7 @@ void connections(RunState& rs, int n) {
   f.gradient = &rs.sys.RWORK;
   f.tracer = n;
   f.colloid = rs.tr.TRTYPE(n)[0] != 'S';
+  f.diffusing = n;
   f.S1 = ElementValues(rs.et.SORB1, n);
   f.S2 = ElementValues(rs.et.SORB2, n);
   connection_fluxes(rs, n, f, rows, false);

@@ -98,7 +98,7 @@ double surface_coefficient(const RunState& rs, const FluxBasis& f, int64_t c) {
   const ConnectionTable& C = rs.conn;
   const int e[2] = {C.IEL1(c), C.IEL2(c)};
   const int r[2] = {rs.elem.MATERIAL(e[0]), rs.elem.MATERIAL(e[1])};
-  const double s[2] = {rs.rt.DS(r[0], f.tracer), rs.rt.DS(r[1], f.tracer)};
+  const double s[2] = {rs.rt.DS(r[0], f.diffusing), rs.rt.DS(r[1], f.diffusing)};
   // The porosities of the dispersion tensor: the fracture's between two
   // fracture continua.
   double phi[2] = {rs.rock.POR(r[0]), rs.rock.POR(r[1])};
@@ -174,7 +174,8 @@ ConnectionFlux connection_flux(const RunState& rs, const FluxBasis& f, int64_t c
   }
   x.dispersive = cut(x.dispersive);
 
-  if (!f.S1.empty() && (rs.rt.DS(r1, f.tracer) != 0.0 || rs.rt.DS(r2, f.tracer) != 0.0)) {
+  if (f.diffusing != 0 &&
+      (rs.rt.DS(r1, f.diffusing) != 0.0 || rs.rt.DS(r2, f.diffusing) != 0.0)) {
     const double Ds = surface_coefficient(rs, f, c);
     const double dS = f.dehoog ? (f.S1(e2) - f.S1(e1)) + (f.S2(e2) - f.S2(e1))
                                : f.S1(e2) - f.S1(e1) + f.S2(e2) - f.S2(e1);

@@ -36,9 +36,10 @@ class ElementValues {
 struct FluxBasis {
   ElementValues X;                            // the carried mass fraction
   const Array1<double>* gradient = nullptr;   // GRADX's block of its gradient
-  int tracer = 0;        // whose accessibility factors and surface diffusion apply
-  bool colloid = false;  // the accessibility factor enters between two rocks
-  ElementValues S1, S2;  // held amounts of the surface diffusion (empty: none)
+  int tracer = 0;        // whose accessibility factors apply...
+  bool colloid = false;  // ...between two rocks, to a colloid
+  int diffusing = 0;     // whose surface diffusion of the held amounts S1 + S2 (0: none)
+  ElementValues S1, S2;
   ElementValues ratio;   // mass ratio that scales every part (empty: none)
   // The De Hoog printouts' form: the dispersive flux takes the rock of the
   // upstream element the executive listed in rs.conn.IWORK5, the tortuosity

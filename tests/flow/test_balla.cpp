@@ -181,6 +181,15 @@ struct TracerBalances : Balances {
     for (int k : {3, 5, 6})
       for (int n = 1; n <= 4; ++n) et.XTR(k, n) = et.SORB1(k, n) = et.SORB2(k, n) = 7.0;
   }
+  // What a De Hoog intermediate printout leaves for E 1 and E 2.
+  void intermediate_printout_values() {
+    rs.elem.DXTR(1) = 2.0e-3;
+    rs.elem.DXTR(2) = 2.0e-3;
+    rs.lap.SORB1PRT.allocate(6);
+    rs.lap.SORB2PRT.allocate(6);
+    rs.lap.SORB1PRT(1) = 1.0e-3;
+    rs.lap.SORB2PRT(2) = 1.0e-3;
+  }
 };
 
 TEST(Balla, AllTracersInPlaceAndInTheLayer) {
@@ -262,12 +271,7 @@ TEST(Balla, SingleTracerCallsKeepTheCarrierForItsSolute) {
 TEST(Balla, IntermediatePrintoutValues) {
   TracerBalances f;
   f.rs.n.NTRACR = 1;
-  f.rs.elem.DXTR(1) = 2.0e-3;
-  f.rs.elem.DXTR(2) = 2.0e-3;
-  f.rs.lap.SORB1PRT.allocate(6);
-  f.rs.lap.SORB2PRT.allocate(6);
-  f.rs.lap.SORB1PRT(1) = 1.0e-3;
-  f.rs.lap.SORB2PRT(2) = 1.0e-3;
+  f.intermediate_printout_values();
   BALLA(f.rs, 1, 3600.0, 1);
   // In place, weight v (S - 0.1): liquid 2 (0.9 + 0.4) = 2.6; primary 2e-3; secondary 4e-3.
   const auto v = f.listing_lines();
@@ -327,12 +331,7 @@ TEST(Balla, TimeSeriesRecordAtTheTimeGiven) {
   f.rs.par.KDATA = 2;
   f.rs.tr.FLXTOP(1) = 3.0e-6;
   f.rs.tr.FLXBOT(1) = -2.5e-7;
-  f.rs.elem.DXTR(1) = 2.0e-3;
-  f.rs.elem.DXTR(2) = 2.0e-3;
-  f.rs.lap.SORB1PRT.allocate(6);
-  f.rs.lap.SORB2PRT.allocate(6);
-  f.rs.lap.SORB1PRT(1) = 1.0e-3;
-  f.rs.lap.SORB2PRT(2) = 1.0e-3;
+  f.intermediate_printout_values();
   f.rs.files.Plot_tracer.resize(1);
   f.rs.files.Plot_tracer[0].open_text("Plot_Sol 1", "");
   BALLA(f.rs, 1, 3600.0, 1);

@@ -493,8 +493,9 @@ TEST(HtoutConnections, ReducedPrintoutHeaderAndTotalsOnly) {
 
 // Carrier 1 (pseudo-colloid) printed first, then the radionuclide 2 on it
 // (mass ratio 0.5 everywhere, decay fraction 0.25): its fluxes are the
-// carrier's times its mass ratio. Both connections lie in one rock, where no
-// accessibility factor enters.
+// carrier's times its mass ratio, with the carrier's accessibility factors
+// (0.5 in rock 1, 0.25 in rock 2; the radionuclide's own are 0) on
+// connection 1 between the rocks, the upstream list naming its element 2.
 struct Carried {
   PrintoutState p;
   static PrintoutSizes sizes(int width) {
@@ -508,7 +509,7 @@ struct Carried {
     names = w == 8 ? std::vector<std::string>{"ZONE0001", "ZONE0002", "BTZONE03"}
                    : std::vector<std::string>{"A   1", "A   2", "BT  3"};
     for (int e = 1; e <= 3; ++e) {
-      p.element(e, names[e - 1], 1, e <= 2 ? 1.0 : 0.0);
+      p.element(e, names[e - 1], e == 1 ? 1 : 2, e <= 2 ? 1.0 : 0.0);
       p.density(e, 1000.0);
       p.rs.et.XTR(e, 2) = 0.5;
     }
@@ -520,9 +521,14 @@ struct Carried {
     T.NTRDLT(1) = 8, T.NITERT(1) = 8, T.Dt_t(1) = 50.0, T.Time_t(1) = 200.0;
     T.NTRDLT(2) = 1, T.NITERT(2) = 1, T.Dt_t(2) = 1.0, T.Time_t(2) = 1.0;
     p.rs.par.FRPRNT(1) = 0.875, p.rs.par.FRPRNT(2) = 1.0;  // t = 175, local time 25
-    p.rs.rt.NSORTP(1, 1, 1) = 9, p.rs.rt.NSORTP(1, 1, 2) = 9;
+    for (int r = 1; r <= 2; ++r) {
+      p.rs.rt.NSORTP(r, 1, 1) = 9, p.rs.rt.NSORTP(r, 1, 2) = 9;
+      p.rs.rock.POR(r) = 0.3;
+    }
     p.rs.rt.DS.fill(1.0e-9);
-    p.rs.rock.POR(1) = 0.3;
+    p.rs.rt.F_C.fill(0.0);
+    p.rs.rt.F_C(1, 1) = 0.5, p.rs.rt.F_C(2, 1) = 0.25;
+    p.rs.conn.IWORK5(1) = 2;
     IntermediateValues& v = intermediate_values(p.rs);
     for (int e = 1; e <= 2; ++e) {
       v.dissolved(e, 1) = 2.0e-3 / e;
@@ -604,9 +610,12 @@ TEST(SiHtout, CarriedSoluteFollowsItsCarriersPrintout) {
     for (int c = 1; c <= 2; ++c) {
       const int e1 = c, e2 = c + 1;
       const double area = c == 1 ? 2.0 : 1.0;
-      const double a = R * (Xc[e1 - 1] * 0.5 + 0.5 * Xc[e2 - 1]) * (1.0e-6 * c);
+      // FLO 0: the advective factor of the first rock; the dispersive one
+      // of the rock the upstream list names.
+      const double a =
+          R * (Xc[e1 - 1] * 0.5 + 0.5 * Xc[e2 - 1]) * (1.0e-6 * c) * (c == 1 ? 0.5 : 1.0);
       const double G = 1000.0 * (Xc[e2 - 1] - Xc[e1 - 1]) / 2.0;  // density 1000, L = 2
-      const double b = R * area * (1.0e-7 * G);
+      const double b = R * area * (1.0e-7 * G) * (c == 1 ? 0.25 : 1.0);
       const double sd =
           R * (Ds * area * ((S1[e2 - 1] - S1[e1 - 1]) + (S2[e2 - 1] - S2[e1 - 1])) / 2.0);
       want.push_back(connection_row(k.names[c - 1], k.names[c], c, {a + b + sd, a, b, sd}));

@@ -657,6 +657,7 @@ struct Carried {
     p.tracer(3, "Sol 3", "SO");
     auto& T = p.rs.tr;
     T.NADDID(2) = 1;
+    p.rs.trc.NCOLCA = 0;  // the carrier is found through the tracer itself
     T.XRATIO(2) = 0.75;
     T.NTRDLT(1) = 40, T.NITERT(1) = 7, T.Dt_t(1) = 50.0, T.Time_t(1) = 1000.0;
     T.NTRDLT(2) = 1, T.NITERT(2) = 1, T.Dt_t(2) = 1.0, T.Time_t(2) = 1.0;
