@@ -1,6 +1,5 @@
 #include "tracer/tracer_printout.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string_view>
 

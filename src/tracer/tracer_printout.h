@@ -43,7 +43,8 @@ struct FluxBasis {
   ElementValues ratio;   // mass ratio that scales every part (empty: none)
   // The De Hoog printouts' form: the dispersive flux takes the rock of the
   // upstream element the executive listed in rs.conn.IWORK5, the tortuosity
-  // min(1, SLOLD), and the two held differences are summed apart.
+  // min(1, SLOLD), and the differences of the two held amounts are formed
+  // apart before they are added.
   bool dehoog = false;
 };
 
@@ -60,9 +61,9 @@ bool connection_part_runs(const RunState& rs);
 // The connection part's loop over the qualifying connections (only those to
 // an inactive element under NOPRNT): a row per connection when `rows`, and
 // with MOP(22) = 9 the totals across the repository and the bottom
-// boundaries into FLXTOP(n), FLXBOT(n). `carried` is the variant of a
-// solute irreversibly sorbed on a colloid: no surface column, and totals of
-// the whole flux, the bottom one with its sign.
+// boundaries into FLXTOP(n), FLXBOT(n). `carried` is the table of a solute
+// irreversibly sorbed on a colloid after a time-domain step: no surface
+// column, and totals of the whole flux, the bottom one with its sign.
 void connection_fluxes(RunState& rs, int n, const FluxBasis& f, bool rows, bool carried);
 
 void print_connection_header(RunState& rs, bool eight_characters);
