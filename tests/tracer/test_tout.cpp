@@ -323,7 +323,8 @@ struct Fluxes {
     p.rs.trc.NOPRNT = 0;
   }
 
-  // The three parts of connection c, from the definitions.
+  // The three parts of connection c, worked out from the flow field, the
+  // tensor, the gradient and the held amounts.
   struct Parts {
     double a, b, s;
   };
