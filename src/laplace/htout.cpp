@@ -9,7 +9,7 @@
 #include "common/banner.h"
 #include "laplace/dehoog_inversion.h"
 #include "tracer/gradx.h"
-#include "tracer/tracer_layouts.h"
+#include "common/name_format.h"
 #include "tracer/tracer_printout.h"
 
 namespace mirtal {
@@ -30,12 +30,12 @@ const Format kBox(
     "'*',/,'*',T130,'*',/,'*',T4,'Tracer #',I2,': ',A5,'(',A1,')',2X,'NTRDLT =',I5,2X,"
     "'NITERT =',I5,2X,'Dt_t =',1P,E14.7,' sec',2X,'Time_t =',1P,E14.7,' sec (',1P,E12.5,"
     "' days)',T130,'*',/,'*',T130,'*',/,130('*'),/,/)");
-const NameWidthLayout kSorbedHeader(
+const NameFormat kSorbedHeader(
     "(T2,'ELEMENT   INDEX       X/X_Ref      MASS FRACTION X',5X,'SORBED-Primary',5X,"
     "'SORBED-Secondary',6X,'SORBED-Total')",
     "(T1,'ELEMENT   INDEX         X/X_Ref      MASS FRACTION X',5X,'SORBED-Primary',5X,"
     "'SORBED-Secondary',6X,'SORBED-Total')");
-const NameWidthLayout kFilteredHeader(
+const NameFormat kFilteredHeader(
     "(T2,'ELEMENT   INDEX       X/X_Ref      MASS FRACTION X',4X,'FILTERED-Primary',3X,"
     "'FILTERED-Secondary',4X,'FILTERED-Total')",
     "(T1,'ELEMENT   INDEX         X/X_Ref      MASS FRACTION X',4X,'FILTERED-Primary',3X,"
@@ -62,10 +62,9 @@ void element_values(RunState& rs, int n, int j) {
 }
 
 void element_table(RunState& rs, int n, double t) {
-  const bool e8 = ext2_names(rs);
-  RecordFile* plot = tracer_plot_file(rs, n);
+    RecordFile* plot = tracer_plot_file(rs, n);
   write_plot_time(plot, t);
-  rs.files.out.write(rs.tr.TRTYPE(n)[0] == 'S' ? kSorbedHeader(e8) : kFilteredHeader(e8));
+  rs.files.out.write(rs.tr.TRTYPE(n)[0] == 'S' ? kSorbedHeader(rs) : kFilteredHeader(rs));
   rs.files.out.write(kUnits);
   for (int e = 1; e <= rs.n.NEL; ++e) {
     const int m = rs.elem.MATERIAL(e);
@@ -162,7 +161,7 @@ void print_intermediate_box(RunState& rs, int n, int s, double tau, double t) {
 
 void intermediate_connections(RunState& rs, int n, int carrier) {
   const bool rows = rs.trc.NOPRNT == 0;
-  print_connection_header(rs, rows && ext2_names(rs));
+  print_connection_header(rs, rows ? name_width(rs) : 5);
   GRADX(rs, n, -1);
   FluxBasis f;
   f.X = ElementValues(rs.elem.DXTR);

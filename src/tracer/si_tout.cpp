@@ -5,7 +5,7 @@
 
 #include "tracer/gradx.h"
 #include "tracer/tout.h"
-#include "tracer/tracer_layouts.h"
+#include "common/name_format.h"
 #include "tracer/tracer_printout.h"
 
 namespace mirtal {
@@ -17,7 +17,7 @@ const Format kVersion(
     "'ELEMENTS AND CONNECTIONS - SOLUTES IRREVERSIBLY','SORBED ON COLLOIDS')");
 
 const Format kPlotRow("(6(1P,E15.8,1X))");
-const NameWidthLayout kConnectionHeader(
+const NameFormat kConnectionHeader(
     "(T11,'ELEM1  ELEM2     INDEX  Total Flux  ','Advective Flux(*)  Diffusive Flux(*) ',"
     "'*: Sorbed on mobile fraction of colloid',A5,/,T11,'                           kg/s     "
     "       ','kg/s            kg/s            kg/s',/)",
@@ -30,7 +30,7 @@ const Format kRepositoryTotal(
 const Format kBottomTotal(
     "(T2,'TOTAL FLUX ACROSS BOTTOM BOUNDARY      :',1P,E20.13,"
     "' kg/s (sorbed on mobile fraction of colloid',A5,')')");
-const NameWidthLayout kSource(
+const NameFormat kSource(
     "(' ELEMENT ',A5,',   SOURCE ',A5,', TRACER ',A5,/,' ---   Cell R/C Mass Ratio = ',1P,E15.8,"
     "5X,'   Injection R/C Mass Ratio = ',1P,E15.8,/,'       H2O Injection Rate  = ',1P,E15.8,"
     "' kg/s','   Tracer Injection Rate    = ',1P,E15.8,' kg/s')",
@@ -60,7 +60,7 @@ void connections(RunState& rs, int n, int c) {
   auto& out = rs.files.out;
   const std::string_view carrier = rs.tr.TRNAME(c);
   const bool rows = rs.trc.NOPRNT == 0;
-  if (rows) out.write(kConnectionHeader(ext2_names(rs)), carrier);
+  if (rows) out.write(kConnectionHeader(rs), carrier);
   // The gradient is that of the mass ratio.
   GRADX(rs, n, 0);
   FluxBasis f;
@@ -83,7 +83,7 @@ void sources(RunState& rs, int n, int c) {
   print_gap(rs.files.out);
   for (int w = 1; w <= rs.n.NOGN; ++w) {
     if (!(g.GRATE(w) > 0.0 && g.QTRAC(w, n) > 0.0)) continue;
-    rs.files.out.write(kSource(eight_character_sources(rs)), g.SRCELM(w), g.SOURCE(w),
+    rs.files.out.write(kSource(rs), g.SRCELM(w), g.SOURCE(w),
                        rs.tr.TRNAME(n), rs.et.XTR(g.IELG(w), n), g.QTRAC(w, n), g.GRATE(w),
                        g.GRATE(w) * g.QTRAC(w, c) * g.QTRAC(w, n));
   }

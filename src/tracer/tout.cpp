@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "tracer/gradx.h"
-#include "tracer/tracer_layouts.h"
+#include "common/name_format.h"
 #include "tracer/tracer_printout.h"
 
 namespace mirtal {
@@ -16,17 +16,17 @@ const Format kVersion(
     "(/,6X,'TOUT     1.10     16       May 2013',6X,'FOR MIRTAL: PRINT TRACER RESULTS FOR ',"
     "'ELEMENTS AND CONNECTIONS')");
 
-const NameWidthLayout kFilteredHeader(
+const NameFormat kFilteredHeader(
     "(T2,'ELEMENT   INDEX       X/X_Ref       MASS FRACTION X',4X,'FILTERED-Primary',3X,"
     "'FILTERED-Secondary',4X,'FILTERED-Total')",
     "(T1,'ELEMENT   INDEX         X/X_Ref      MASS FRACTION X',4X,'FILTERED-Primary',3X,"
     "'FILTERED-Secondary',4X,'FILTERED-Total')");
-const NameWidthLayout kSorbedHeader(
+const NameFormat kSorbedHeader(
     "(T2,'ELEMENT   INDEX       X/X_Ref       MASS FRACTION X',5X,'SORBED-Primary',5X,"
     "'SORBED-Secondary',6X,'SORBED-Total')",
     "(T1,'ELEMENT   INDEX         X/X_Ref      MASS FRACTION X',5X,'SORBED-Primary',5X,"
     "'SORBED-Secondary',6X,'SORBED-Total')");
-const NameWidthLayout kOnColloidHeader(
+const NameFormat kOnColloidHeader(
     "(T2,'ELEMENT   INDEX       X/X_Ref       MASS FRACTION X',5X,'SORBED-Primary',5X,"
     "'SORBED on M-',A5,3X,'SORBED on I-',A5)",
     "(T1,'ELEMENT   INDEX         X/X_Ref      MASS FRACTION X',5X,'SORBED-Primary',5X,"
@@ -37,15 +37,14 @@ void distribution(RunState& rs, int n) {
   const TracerTable& T = rs.tr;
   const ElementTracerTable& et = rs.et;
   auto& out = rs.files.out;
-  const bool e8 = ext2_names(rs);
-  const bool on_colloid = T.TRTYPE(n) == "SC";
+    const bool on_colloid = T.TRTYPE(n) == "SC";
   RecordFile* plot = tracer_plot_file(rs, n);
   write_plot_time(plot, T.Time_t(n));
   if (on_colloid) {
     const std::string_view carrier = T.TRNAME(carrier_of(rs, n));
-    out.write(kOnColloidHeader(e8), carrier, carrier);
+    out.write(kOnColloidHeader(rs), carrier, carrier);
   } else {
-    out.write(T.TRTYPE(n)[0] == 'S' ? kSorbedHeader(e8) : kFilteredHeader(e8));
+    out.write(T.TRTYPE(n)[0] == 'S' ? kSorbedHeader(rs) : kFilteredHeader(rs));
   }
   out.write(kUnits);
   const int colloid_rock = static_cast<int>(rs.dims.NROKMX);
@@ -69,7 +68,7 @@ void distribution(RunState& rs, int n) {
 
 void connections(RunState& rs, int n) {
   const bool rows = rs.trc.NOPRNT == 0;
-  if (rows) print_connection_header(rs, ext2_names(rs));
+  if (rows) print_connection_header(rs, name_width(rs));
   GRADX(rs, n, 0);
   FluxBasis f;
   f.X = ElementValues(rs.et.XTR, n);

@@ -5,7 +5,7 @@
 
 #include "tracer/gradx.h"
 #include "tracer/neighbour_index.h"
-#include "tracer/tracer_layouts.h"
+#include "common/name_format.h"
 
 namespace mirtal {
 
@@ -21,11 +21,11 @@ const Format kPlotRow("(A8,1X,I6,4X,6(1P,E15.8,1X))");
 const Format kClosingLine("(/,65('=>'),/)");
 const Format kGap("(/,' ',/)");
 
-const NameWidthLayout kElementRow(
+const NameFormat kElementRow(
     "(T3,A5,2X,I6,4X,1P,E15.8,3X,1P,E15.8,3X,2('(',I1,')',1P,E15.8,2X),1X,1P,E15.8)",
     "(A8,1X,I6,4X,1P,E15.8,3X,1P,E15.8,3X,2('(',I1,')',1P,E15.8,2X),1X,1P,E15.8)");
 
-const NameWidthLayout kCarriedHeader(
+const NameFormat kCarriedHeader(
     "(T21,'RADIONUCLIDE',T37,'RADIONUCLIDE/COL',T57,'MASS FRACTION',T76,'SORBED ON FILTERED',"
     "T97,'SORBED ON FILTERED',T118,'(*): Sorbed on',/,T2,'ELEMENT',T12,'INDEX',T20,"
     "'DECAY FRACTION',T39,'MASS RATIO X',T57,'IN LIQ. PHASE(*)',T77,'COLLOIDS-Primary',T97,"
@@ -36,32 +36,32 @@ const NameWidthLayout kCarriedHeader(
     "'DECAY FRACTION',T40,'MASS RATIO X',T58,'IN LIQ. PHASE(*)',T78,'COLLOIDS-Primary',T98,"
     "'COLLOIDS-secondary',T124,'mobile colloids',/,T58,'(kg/kg of H20)',T82,'(kg/m^3)',T103,"
     "'(kg/m^3)',/)");
-const NameWidthLayout kCarriedRow(
+const NameFormat kCarriedRow(
     "(T3,A5,3X,I6,T19,1P,E15.8,T37,1P,E15.8,T57,1P,E15.8,T76,'(',I1,')',1P,E15.8,T97,'(',I1,')',"
     "1P,E15.8)",
     "(A8,1X,I6,T19,1P,E15.8,T37,1P,E15.8,T57,1P,E15.8,T76,'(',I1,')',1P,E15.8,T97,'(',I1,')',"
     "1P,E15.8)");
 
-const NameWidthLayout kConnectionHeader(
+const NameFormat kConnectionHeader(
     "(T11,'ELEM1  ELEM2     INDEX  Total Flux    ','Advective Flux  Diffusive Flux  Surface Dif. "
     "Flux',/,T11,'                           kg/s            ','kg/s            kg/s            "
     "kg/s',/)",
     "(T12,'ELEM1     ELEM2     INDEX    Total Flux    ','Advective Flux  Diffusive Flux  Surface "
     "Dif. Flux',/,T11,'                                 kg/s            ','kg/s            kg/s"
     "            kg/s',/)");
-const NameWidthLayout kConnectionRow("(T11,A5,2X,A5,1X,I7,2X,4(1P,E14.7,2X))",
+const NameFormat kConnectionRow("(T11,A5,2X,A5,1X,I7,2X,4(1P,E14.7,2X))",
                                      "(T11,A8,2X,A8,1X,I7,2X,4(1P,E14.7,2X))");
 const Format kRepositoryTotal("(T2,'TOTAL FLUX ACROSS REPOSITORY BOUNDARIES:',1P,E20.13,' kg/s')");
 const Format kBottomTotal("(T2,'TOTAL FLUX ACROSS BOTTOM BOUNDARY      :',1P,E20.13,' kg/s')");
 
-const NameWidthLayout kSource(
+const NameFormat kSource(
     "(' ELEMENT ',A5,',   SOURCE ',A5,', TRACER ',A5,/,' ---   Cell Mass Fraction = ',1P,E15.8,"
     "5X,'   Injection Mass Fraction  = ',1P,E15.8,/,'       H2O Injection Rate = ',1P,E15.8,"
     "' kg/s','   Tracer Injection Rate    = ',1P,E15.8,' kg/s')",
     "(' ELEMENT ',A8,',   SOURCE ',A5,', TRACER ',A5,/,' ---   Cell Mass Fraction = ',1P,E15.8,"
     "5X,'   Injection Mass Fraction  = ',1P,E15.8,/,'       H2O Injection Rate = ',1P,E15.8,"
     "' kg/s','   Tracer Injection Rate    = ',1P,E15.8,' kg/s')");
-const NameWidthLayout kSourceRate(
+const NameFormat kSourceRate(
     "(' ELEMENT ',A5,',   SOURCE ',A5,', TRACER ',A5,/,' ---   Cell Mass Fraction = ',1P,E15.8,"
     "'   Tracer Injection Rate = ',1P,E15.8,' kg/s')",
     "(' ELEMENT ',A8,',   SOURCE ',A5,', TRACER ',A5,/,' ---   Cell Mass Fraction = ',1P,E15.8,"
@@ -192,7 +192,7 @@ bool connection_part_runs(const RunState& rs) {
 
 void connection_fluxes(RunState& rs, int n, const FluxBasis& f, bool rows, bool carried) {
   const ConnectionTable& C = rs.conn;
-  const Format& row = kConnectionRow(ext2_names(rs));
+  const Format& row = kConnectionRow(rs);
   const bool reduced = rs.trc.NOPRNT != 0;
   const bool totals_asked = rs.par.MOP(22) == 9;
   BoundaryTotals totals;
@@ -219,8 +219,8 @@ void connection_fluxes(RunState& rs, int n, const FluxBasis& f, bool rows, bool 
   rs.tr.FLXBOT(n) = totals.bottom;
 }
 
-void print_connection_header(RunState& rs, bool eight_characters) {
-  rs.files.out.write(kConnectionHeader(eight_characters));
+void print_connection_header(RunState& rs, int width) {
+  rs.files.out.write(kConnectionHeader.for_width(width));
 }
 
 void print_boundary_totals(RunState& rs, int n) {
@@ -253,29 +253,29 @@ void print_element_row(RunState& rs, RecordFile* plot, int e, double x_ref, doub
                        double A1, int model2, double A2, double last) {
   const std::string_view name = rs.elem.ELEM(e);
   const double relative = X / x_ref;
-  rs.files.out.write(kElementRow(ext2_names(rs)), name, e, relative, X, model1, A1, model2, A2,
+  rs.files.out.write(kElementRow(rs), name, e, relative, X, model1, A1, model2, A2,
                      last);
   if (plot && e <= rs.n.NEL_a) plot->write(kPlotRow, name, e, relative, X, A1, A2, last);
 }
 
-void print_carried_header(RunState& rs) { rs.files.out.write(kCarriedHeader(ext2_names(rs))); }
+void print_carried_header(RunState& rs) { rs.files.out.write(kCarriedHeader(rs)); }
 
 void print_carried_row(RunState& rs, int e, double decay_fraction, double ratio, double liquid,
                        int model1, double filtered1, int model2, double filtered2) {
-  rs.files.out.write(kCarriedRow(ext2_names(rs)), rs.elem.ELEM(e), e, decay_fraction, ratio,
+  rs.files.out.write(kCarriedRow(rs), rs.elem.ELEM(e), e, decay_fraction, ratio,
                      liquid, model1, filtered1, model2, filtered2);
 }
 
 void print_source(RunState& rs, int w, int n, double cell, double fraction, double water,
                   double rate) {
   const GenerationTable& g = rs.gen;
-  rs.files.out.write(kSource(eight_character_sources(rs)), g.SRCELM(w), g.SOURCE(w),
+  rs.files.out.write(kSource(rs), g.SRCELM(w), g.SOURCE(w),
                      rs.tr.TRNAME(n), cell, fraction, water, rate);
 }
 
 void print_source_rate(RunState& rs, int w, int n, double cell, double rate) {
   const GenerationTable& g = rs.gen;
-  rs.files.out.write(kSourceRate(eight_character_sources(rs)), g.SRCELM(w), g.SOURCE(w),
+  rs.files.out.write(kSourceRate(rs), g.SRCELM(w), g.SOURCE(w),
                      rs.tr.TRNAME(n), cell, rate);
 }
 

@@ -66,7 +66,7 @@ bool connection_part_runs(const RunState& rs);
 // column, and totals of the whole flux, the bottom one with its sign.
 void connection_fluxes(RunState& rs, int n, const FluxBasis& f, bool rows, bool carried);
 
-void print_connection_header(RunState& rs, bool eight_characters);
+void print_connection_header(RunState& rs, int width);
 // The two total lines of FLXTOP(n) and FLXBOT(n).
 void print_boundary_totals(RunState& rs, int n);
 // The line of "=>" between the parts, with an empty record on either side.
