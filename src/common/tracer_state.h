@@ -32,11 +32,20 @@ struct WindowStartAmounts {
   Array1<double> SORB1, SORB2;  // MNEL entries
 };
 
+// The De Hoog executive's element values at the intermediate print times
+// of the current window, (element, output j = 1..NFRACT - 1): dissolved mass
+// fraction, primary and secondary sorbed or filtered amount. Made on their
+// first use for the mesh and NFRACT.
+struct IntermediateValues {
+  Array2<double> dissolved, primary, secondary;
+};
+
 struct TracerState {
   SorbedPhaseSums<double> stehfest;
   SorbedPhaseSums<std::complex<double>> dehoog;
   SaveconFlows savecon;
   WindowStartAmounts window_start;
+  IntermediateValues dehoog_print;
 };
 
 }  // namespace mirtal
