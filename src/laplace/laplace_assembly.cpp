@@ -299,8 +299,10 @@ void connection_pass(RunState& rs, int n, const Parameter<T>& par, const Layout<
     }
     const int mi = E.MATERIAL(i), mj = E.MATERIAL(j);
 
-    // Advection: each end's value is carried by its share of the flow; the
-    // accessibility factor F_C of a colloid weights it.
+    // Advection: each end's value is carried by its share of the flow,
+    // weighted by the accessibility factor F_C of the rock the flow enters:
+    // Stehfest per share, De Hoog for a colloid between two rocks by the
+    // direction of the flow.
     const double w = C.UPWT(c);
     double Fi, Fj;
     if constexpr (kStehfest<T>) {
