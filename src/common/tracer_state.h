@@ -29,10 +29,19 @@ struct SorbedPhaseSums {
   Array1<T> SORCOF, SORINI;
 };
 
+// The De Hoog executive's element values at the intermediate print times
+// of the current window, (element, output j = 1..NFRACT - 1): dissolved mass
+// fraction, primary and secondary sorbed or filtered amount. Made on their
+// first use for the mesh and NFRACT.
+struct IntermediateValues {
+  Array2<double> dissolved, primary, secondary;
+};
+
 struct TracerState {
   TimeDomainWork time_domain;
   SorbedPhaseSums<double> stehfest;
   SorbedPhaseSums<std::complex<double>> dehoog;
+  IntermediateValues dehoog_print;
 };
 
 }  // namespace mirtal
