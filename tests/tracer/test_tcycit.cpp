@@ -8,54 +8,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "tracer/scripted_assembly.h"
 #include "tracer/tcycit.h"
 #include "tracer/time_domain_fixture.h"
 
 namespace mirtal {
 namespace {
 
+using test::Scripted;
+using test::Seen;
 using test::TimeDomain;
 using test::TimeDomainSizes;
-
-// What an assembly call saw at the first iteration of an attempt.
-struct Seen {
-  double Time_t, Dt_t, WF, WS, ratio;
-};
-
-struct Scripted {
-  std::vector<int> plan;  // per attempt: the iteration it converges at (0: never); the last repeats
-  std::function<void(RunState&, size_t attempt)> solve;  // what a linear solve does
-  std::vector<Seen> seen;
-  int lineq = 0, tout = 0;
-
-  TracerCalls calls() {
-    TracerCalls c;
-    c.TMULTI = [this](RunState& rs, int n, double WF, double WS, int iteration, double ratio) {
-      // As the assembly does, the iterate starts from the committed values.
-      if (iteration == 1) {
-        seen.push_back({rs.tr.Time_t(n), rs.tr.Dt_t(n), WF, WS, ratio});
-        for (int i = 1; i <= rs.n.NEL; ++i) rs.elem.XTRNEW(i) = rs.et.XTR(i, n);
-      }
-      const size_t a = seen.size() - 1;
-      const int at = plan.empty() ? 2 : plan[std::min(a, plan.size() - 1)];
-      rs.step.RERM = at != 0 && iteration >= at ? 0.0 : 1.0;
-      rs.step.NER = 1;
-    };
-    c.LINEQ = [this](RunState& rs, int kind, const Rebuild&) {
-      EXPECT_EQ(kind, 1);
-      ++lineq;
-      rs.step.IFAIL = 0;
-      if (solve) solve(rs, seen.size() - 1);
-    };
-    c.TOUT = [this](RunState&, int) { ++tout; };
-    return c;
-  }
-};
 
 // One window of DELTEX from t = 0 with the tracer's DTMAX.
 struct Window : TimeDomain {
