@@ -11,6 +11,7 @@
 // tortuosity tau = phi^(1/3) of a saturated rock and the Darcy flux u = q/(rho A).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -64,6 +65,45 @@ TEST(TracerColumn, FixedInletFollowsTheImplicitUpwindSchemeWithEverySolver) {
     EXPECT_EQ(r.at.at("BDL 1").XTR[0], C0);
     EXPECT_EQ(r.at.at("BDR 1").XTR[0], 0.0);
   }
+}
+
+}  // namespace
+}  // namespace mirtal::deck_test
+
+namespace mirtal::deck_test {
+namespace {
+
+// One Newton iteration per sub-step can never converge (the first iteration
+// never counts): the first window is cut back 16 times, until the next
+// attempt would be shorter than 1e-10 of it, and the run takes the failure
+// exit: its message on the listing and on standard error, the flow and the
+// tracer printouts, SAVE with the tracer where it stood, status 1.
+TEST(TracerColumn, TracerThatCannotConvergeEndsTheRunAtTheBound) {
+  const std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
+  const TracerResult r = run_tracer_deck(with_field(deck, "TRACR", 1, 11, "    1"), 1);
+  EXPECT_EQ(r.run().status, 1);
+  EXPECT_EQ(r.run().err.rfind("mirtal: tracer 1 (SOLUT) does not converge at Time_t = "
+                              "0.00000000E+00 s (RERM = ",
+                              0),
+            0u)
+      << r.run().err;
+  EXPECT_NE(r.run().err.find(") after 16 cut-backs of its step"), std::string::npos) << r.run().err;
+  const std::vector<std::string> out = lines(r.run().out);
+  EXPECT_EQ(std::count(out.begin(), out.end(), "=>=>=>=>=>=>=> " + rep("Dt_t Cutback - ", 7)), 16);
+  const size_t gave_up = find_line(out, " NO CONVERGENCE OF TRACER # 1 (SOLUT) AFTER 16 CUTBACKS OF Dt_t");
+  ASSERT_LT(gave_up, out.size());
+  EXPECT_EQ(out[gave_up + 1].rfind(" AT Time_t =  0.00000000E+00 SECONDS   RERM = ", 0), 0u);
+  const std::vector<std::string> after(out.begin() + static_cast<long>(gave_up), out.end());
+  const size_t printout = find_line(after, "T R A C E R    D I S T R I B U T I O N");
+  const size_t save = find_line(after, " WRITE FILE *SAVE* AFTER");
+  EXPECT_LT(printout, save);
+  ASSERT_LT(save, after.size());
+  for (int i = 1; i <= 10; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "CEL%2d", i);
+    EXPECT_EQ(r.at.at(name).XTR[0], 0.0) << name;
+  }
+  EXPECT_EQ(r.at.at("BDL 1").XTR[0], 1.0e-6);
 }
 
 }  // namespace
