@@ -147,6 +147,28 @@ TEST(Tcycit, FirstIterationNeverConvergesAndTheStepLine) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), step), lines.end()) << f.listing();
 }
 
+// With KDATA 10 or more every converged sub-step is printed, with the
+// balances; the executive's version record comes first.
+TEST(Tcycit, EverySubStepPrintedWithKdataTen) {
+  Window f(100.0, 40.0);
+  f.script.plan = {2};
+  f.rs.par.KDATA = 10;
+  f.run();
+  EXPECT_EQ(f.script.printed, (std::vector<int>{1, 1}));
+  const auto lines = f.listing_lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.find("V O L U M E -   A N D   M A S S - B A L A N C E S") !=
+                                   std::string::npos;
+                          }),
+            2);
+  EXPECT_NE(f.rs.files.VERS.contents().find(
+                "\n      TCYCIT   1.10     14 September 2000      EXECUTIVE ROUTINE FOR MARCHING IN "
+                "TIME IN THE SOLUTE EQUATION\n"),
+            std::string::npos)
+      << f.rs.files.VERS.contents();
+}
+
 // A sub-step that does not converge in NOITTR iterations is retried a
 // quarter as long, from where it started, with the step count it had; the
 // decay of the injected mass fraction (option "D") is applied once for each

@@ -7,9 +7,11 @@
 // by the water, the Fickian flux, the mass decayed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "tracer/time_domain_fixture.h"
 #include "tracer/tmulti.h"
@@ -306,6 +308,59 @@ TEST(Tmulti, ConvergenceMeasureNamesTheLargestResidualAndRefusesNaN) {
   EXPECT_EQ(f.rs.step.RERM, std::numeric_limits<double>::infinity());
   EXPECT_EQ(f.rs.step.NER, 1);
   EXPECT_FALSE(f.rs.step.RERM <= f.rs.par.RE1);
+}
+
+}  // namespace
+}  // namespace mirtal
+
+namespace mirtal {
+namespace {
+
+// The assembly's records: its version records on first use (the source
+// part's without a blank record before it), and with MOP(3) = 2 and
+// MOP(4) = 2 its header, the source part's header and source lines and the
+// scaled residuals, written by hand from their layouts.
+TEST(Tmulti, VersionAndDiagnosticRecords) {
+  test::TimeDomain f({1, 1, 1});
+  f.rs.par.MOP(3) = 2;
+  f.rs.par.MOP(4) = 2;
+  f.rs.gen.IELG(1) = 1;
+  f.rs.gen.SRCELM.set(1, "EL  1");
+  f.rs.gen.SOURCE.set(1, "INJ 1");
+  f.rs.gen.GRATE(1) = 2.0e-3;
+  f.rs.gen.QTRAC(1, 1) = 5.0e-6;
+  f.rs.tr.X_Ref(1) = 1.0e-6;
+  f.rs.tr.Dt_t(1) = 1.0;
+  f.rs.files.out.open_text("listing", "");
+  TMULTI(f.rs, 1, 1.0, 1.0, 1, 1.0);
+  EXPECT_EQ(f.listing_lines(),
+            (std::vector<std::string>{
+                "",
+                " ->->->->-> SUBROUTINE TMULTI <-<-<-<-<- Tracer # 1:TRAC1 ---   [ntrdlt,io] = [   0,  1]",
+                "",
+                "",
+                " +>+>+>+>+> SUBROUTINE QTRACR <+<+<+<+<+ Tracer # 1:TRAC1 ---   [ntrdlt,io] = [   0,  1]",
+                "",
+                " ELEMENT EL  1   SOURCE INJ 1   ---   Flow Rate = 0.200000E-02   Tracer Flow Rate = "
+                "0.000000E+00",
+                "       AT ELEMENT *EL  1*    -.100000E-01",
+            }));
+  const std::vector<std::string> vers = test::lines_of(f.rs.files.VERS.contents());
+  auto has = [&](const std::string& line) {
+    return std::find(vers.begin(), vers.end(), line) != vers.end();
+  };
+  const std::string tmulti =
+      "      TMULTI   1.20     15       May 2013      Assemble all accumulation and flow terms in "
+      "the solute equation";
+  const std::string qtracr =
+      "      QTRACR   1.0      15 February  1998      ASSEMBLE ALL SOURCE AND SINK TERMS IN THE "
+      "TRACER EQUATION(S)";
+  ASSERT_TRUE(has(tmulti)) << f.rs.files.VERS.contents();
+  ASSERT_TRUE(has(qtracr)) << f.rs.files.VERS.contents();
+  const auto t = std::find(vers.begin(), vers.end(), tmulti);
+  const auto q = std::find(vers.begin(), vers.end(), qtracr);
+  EXPECT_EQ(*(t - 1), "");
+  EXPECT_NE(*(q - 1), "");
 }
 
 }  // namespace
