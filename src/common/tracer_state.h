@@ -13,9 +13,12 @@ namespace mirtal {
 // daughter reads its parent's decay-weighted amounts (columns 2 and 3 of
 // FLAP2 as the parent left them) for all of its sub-steps: its own commits
 // write those columns for its own daughter. A sub-step that is cut back
-// undoes the source decay and the carried chains' decay it applied.
+// undoes the source decay and the carried chains' decay it applied. The
+// assembly keeps the sorbed totals that surface diffusion moves (at X and
+// at X raised) apart from the colloid-borne pair of FLAP.
 struct TimeDomainWork {
   Array1<std::complex<double>> parent_weighted, parent_carrier;  // per element
+  Array1<std::complex<double>> surface_held;                      // per element
   std::vector<double> QTRAC_before, X_Ref_before, XRATIO_before;
   bool tmulti_started = false;  // VISLIQ taken from the first element
 };

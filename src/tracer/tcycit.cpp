@@ -93,7 +93,8 @@ struct Undo {
     TimeDomainWork& w = rs.tracer.time_domain;
     const int nt = rs.n.NTRACR;
     for (int s = 1; s <= rs.n.NOGN; ++s)
-      for (int t = 1; t <= nt; ++t) w.QTRAC_before[size_t(s - 1) * nt + size_t(t - 1)] = rs.gen.QTRAC(s, t);
+      for (int t = 1; t <= nt; ++t)
+        w.QTRAC_before[size_t(s - 1) * nt + size_t(t - 1)] = rs.gen.QTRAC(s, t);
     for (int t = 1; t <= nt; ++t) {
       w.X_Ref_before[size_t(t - 1)] = rs.tr.X_Ref(t);
       w.XRATIO_before[size_t(t - 1)] = rs.tr.XRATIO(t);
@@ -103,7 +104,8 @@ struct Undo {
     TimeDomainWork& w = rs.tracer.time_domain;
     const int nt = rs.n.NTRACR;
     for (int s = 1; s <= rs.n.NOGN; ++s)
-      for (int t = 1; t <= nt; ++t) rs.gen.QTRAC(s, t) = w.QTRAC_before[size_t(s - 1) * nt + size_t(t - 1)];
+      for (int t = 1; t <= nt; ++t)
+        rs.gen.QTRAC(s, t) = w.QTRAC_before[size_t(s - 1) * nt + size_t(t - 1)];
     for (int t = 1; t <= nt; ++t) {
       rs.tr.X_Ref(t) = w.X_Ref_before[size_t(t - 1)];
       rs.tr.XRATIO(t) = w.XRATIO_before[size_t(t - 1)];
@@ -178,9 +180,9 @@ void decay_injections(RunState& rs, int n, double dt) {
     if (parent)
       g.QTRAC(s, n) = g.QTRAC(s, n) / (1.0 + T.ALAMDA(n) * dt);
     else
-      g.QTRAC(s, n) = (g.QTRAC(s, n) + g.QTRAC(s, n - 1) * T.ALAMDA(n - 1) * dt * T.MOLWT(n) /
-                                           T.MOLWT(n - 1)) /
-                      (1.0 + T.ALAMDA(n) * dt);
+      g.QTRAC(s, n) =
+          (g.QTRAC(s, n) + g.QTRAC(s, n - 1) * T.ALAMDA(n - 1) * dt * T.MOLWT(n) / T.MOLWT(n - 1)) /
+          (1.0 + T.ALAMDA(n) * dt);
   }
 }
 
@@ -267,8 +269,8 @@ void commit(RunState& rs, int n, double WS) {
   Array2<cplx>& FLAP = rs.lap.FLAP;
   const double WDEXP = rs.trc.WDEXP, WDIMP = rs.trc.WDIMP;
   const std::string& B = rs.trc.BoundB;
-  const bool boundaries_decay = (B == "DT" || (!B.empty() && B[0] == 'V')) &&
-                                (is_parent(rs, n) || is_daughter(rs, n));
+  const bool boundaries_decay =
+      (B == "DT" || (!B.empty() && B[0] == 'V')) && (is_parent(rs, n) || is_daughter(rs, n));
   const int last = boundaries_decay ? rs.n.NEL : rs.n.NEL_a;
   const bool sc = T.TRTYPE(n) == "SC";
   const int carrier = sc ? T.NADDID(n) : 0;
@@ -321,7 +323,8 @@ void commit(RunState& rs, int n, double WS) {
       C2 = std::fmax(C2, 0.0);
     }
     FLAP2(i, 2) = cplx(weighted, WDIMP * (S1 + S2) + WDEXP * (ET.SORB1(i, n) + ET.SORB2(i, n)));
-    FLAP2(i, 3) = cplx(WDIMP * C1 + WDEXP * FLAP(i, n).real(), WDIMP * C2 + WDEXP * FLAP(i, n).imag());
+    FLAP2(i, 3) =
+        cplx(WDIMP * C1 + WDEXP * FLAP(i, n).real(), WDIMP * C2 + WDEXP * FLAP(i, n).imag());
     ET.SORB1(i, n) = S1 < 1.0e-99 ? 0.0 : S1;
     ET.SORB2(i, n) = S2 < 1.0e-99 ? 0.0 : S2;
     FLAP(i, n) = cplx(C1, C2);

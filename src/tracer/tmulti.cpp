@@ -80,7 +80,7 @@ void element_terms(RunState& rs, int n, double WS, int iteration, double ratio) 
   const RockTracerTable& RT = rs.rt;
   PrimaryVariables& P = rs.prim;
   const Array2<cplx>& FLAP2 = rs.lap.FLAP2;
-  const TimeDomainWork& work = rs.tracer.time_domain;
+  TimeDomainWork& work = rs.tracer.time_domain;
   RecordFile& out = rs.files.out;
   const int mop3 = rs.par.MOP(3);
   const double WDIMP = rs.trc.WDIMP, WDEXP = rs.trc.WDEXP;
@@ -124,8 +124,8 @@ void element_terms(RunState& rs, int n, double WS, int iteration, double ratio) 
           held[c] += o1 + o2;
         }
         if (sc) {
-          const double rc = L * rs.et.XTR(i, carrier) + rs.et.SORB1(i, carrier) +
-                            rs.et.SORB2(i, carrier);
+          const double rc =
+              L * rs.et.XTR(i, carrier) + rs.et.SORB1(i, carrier) + rs.et.SORB2(i, carrier);
           T_SOFI(rs, i, n, rc, rho * rc, rho, mu, pseudo_rock, 1, X, 1,
                  FLAP2(i, 1).real() + FLAP2(i, 1).imag(), o1, o2, o3);
           M[c] += o1 + o2;
@@ -142,14 +142,14 @@ void element_terms(RunState& rs, int n, double WS, int iteration, double ratio) 
     const double A1 = M[0] + WDIMP * D1 + WDEXP * Dold;
     const double A2 = M[1] + WDIMP * D2 + WDEXP * Dold;
     if (mop3 > 2) out.write(element_line, E.ELEM(i), A1);
-    if (RT.DS(m, n) > 0.0) rs.lap.FLAP(i, n) = cplx(held[0], held[1]);
+    if (RT.DS(m, n) > 0.0) work.surface_held(i) = cplx(held[0], held[1]);
 
     double Pin = 0.0;
     if (growth != 0.0) {
       const cplx parent = work.parent_weighted(i);
       const double cbar = sc ? work.parent_carrier(i).real() + work.parent_carrier(i).imag() : 0.0;
-      Pin = (L * parent.real() + parent.imag() + cbar) * T.Dt_t(n) * T.ALAMDA(n - 1) *
-            T.MOLWT(n) / T.MOLWT(n - 1);
+      Pin = (L * parent.real() + parent.imag() + cbar) * T.Dt_t(n) * T.ALAMDA(n - 1) * T.MOLWT(n) /
+            T.MOLWT(n - 1);
     }
     const double S_end = std::fmin(1.0, E.X1CONV(i));
     P.RES(i) = 1.0e-80 + A1 - P.ACCOLD(i) + Tk[0][0] + Tk[0][1] + Tk[0][2] +
@@ -190,6 +190,11 @@ void connection_terms(RunState& rs, int n, double WF, double WS, double ratio) {
   const double Dt = rs.tr.Dt_t(n);
   const Array1<double>& G = rs.sys.RWORK;
   const Format& connection_line = kConnectionLine(rs);
+  const Array1<cplx>& surface_held = rs.tracer.time_domain.surface_held;
+  // An element whose rock lets nothing diffuse along its surfaces has no totals.
+  auto held = [&](int e) {
+    return RT.DS(E.MATERIAL(e), n) > 0.0 ? surface_held(e) : cplx(0.0, 0.0);
+  };
 
   for (int64_t j = 1; j <= rs.n.NCON; ++j) {
     if (!takes_part(rs, j)) continue;
@@ -238,7 +243,7 @@ void connection_terms(RunState& rs, int n, double WF, double WS, double ratio) {
       const double dispersive = C.AREA(j) * outer;
       double surface = 0.0;
       if (dsa != 0.0 || dsb != 0.0) {
-        const cplx sa = rs.lap.FLAP(a, n), sb = rs.lap.FLAP(b, n);
+        const cplx sa = held(a), sb = held(b);
         const double sigma_a = k == 1 ? sa.imag() : sa.real();
         const double sigma_b = k == 2 ? sb.imag() : sb.real();
         surface = (sigma_b - sigma_a) * C.AREA(j) * Dsurf / (C.DEL1(j) + C.DEL2(j));
@@ -332,6 +337,8 @@ void TMULTI(RunState& rs, int n, double WF, double WS, int iteration, double rat
   rs.version(mark, "TMULTI", kVersion);
   TimeDomainWork& work = rs.tracer.time_domain;
   const TracerTable& T = rs.tr;
+  if (work.surface_held.size() < rs.n.NEL && !work.surface_held.allocate(rs.n.NEL))
+    throw RunStop{1, "mirtal: no memory for the tracers' work arrays"};
   // The shrinking colloid's Brownian diffusion uses the viscosity of the
   // first element. The element speeds are DTNSOR's, at the sub-step's time.
   const bool shrinking_factor = T.I_axess(n) < 0 && T.COLDIN(n) < 0.0 && T.ISHRNK(n) == 1;
@@ -351,7 +358,10 @@ void TMULTI(RunState& rs, int n, double WF, double WS, int iteration, double rat
   if (rs.n.NOGN != 0) QTRACR(rs, n, iteration);
   GRADX(rs, n, 1);
   connection_terms(rs, n, WF, WS, ratio);
-  rs.sys.RWORK.fill(0.0);
+  // The gradients are cleared away; the solvers write the rest of their work
+  // area before they read it, as they do after the flow assembly.
+  const int64_t used = std::min<int64_t>(3 * rs.NGRWRK, rs.sys.RWORK.size());
+  for (int64_t k = 1; k <= used; ++k) rs.sys.RWORK(k) = 0.0;
 
   const double XRef = T.X_Ref(n);
   const double RE2 = rs.par.RE2;

@@ -35,9 +35,9 @@ inline bool decaying_cell(const RunState& rs, int i) {
 // ACCOLD), ratio is the sub-step over the flow step. Leaves RES(1..NEL_a)
 // (divided by X_Ref(n)), the triads (the NEL_a diagonals first, in element
 // order, then two per connection between active elements), RERM with NER
-// and KER, WORKR2 (the carrying mass flow of each connection), FLAP(., n)
-// where surface diffusion needs the sorbed totals, and RWORK cleared. A
-// residual that is not a number makes RERM infinite.
+// and KER, WORKR2 (the carrying mass flow of each connection), the sorbed
+// totals that surface diffusion moves (rs.tracer.time_domain), and the gradient area of
+// RWORK cleared. A residual that is not a number makes RERM infinite.
 //
 // A daughter's in-growth reads its parent's amounts from
 // rs.tracer.time_domain (parent_weighted, parent_carrier), which TCYCIT

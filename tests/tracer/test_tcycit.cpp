@@ -53,15 +53,32 @@ TEST(Tcycit, SplitGrowthAndLandingOnTheWindowEnd) {
     std::vector<double> lengths, weights;
   } cases[] = {
       {"one sub-step", 100.0, 200.0, {5}, {100.0}, {0.5}},
-      {"2.5 limits make 3", 100.0, 40.0, {5}, {100.0 / 3, 100.0 / 3, 100.0 / 3},
+      {"2.5 limits make 3",
+       100.0,
+       40.0,
+       {5},
+       {100.0 / 3, 100.0 / 3, 100.0 / 3},
        {1.0 / 6, 0.5, 5.0 / 6}},
-      {"a remainder under 1 ms is dropped", 100.0005, 50.0, {5}, {50.00025, 50.00025}, {0.25, 0.75}},
-      {"a remainder of 2 ms is a sub-step", 100.002, 50.0, {5},
-       {100.002 / 3, 100.002 / 3, 100.002 / 3}, {1.0 / 6, 0.5, 5.0 / 6}},
+      {"a remainder under 1 ms is dropped",
+       100.0005,
+       50.0,
+       {5},
+       {50.00025, 50.00025},
+       {0.25, 0.75}},
+      {"a remainder of 2 ms is a sub-step",
+       100.002,
+       50.0,
+       {5},
+       {100.002 / 3, 100.002 / 3, 100.002 / 3},
+       {1.0 / 6, 0.5, 5.0 / 6}},
       {"growth up to the time left", 100.0, 40.0, {2}, {100.0 / 3, 200.0 / 3}, {1.0 / 6, 0.5}},
       // Grown to 5 s in 7.5 s left, then no growth: the second 5 s sub-step
       // would end at 12.5 s; it ends at 10 s, weighted at its own middle.
-      {"the last sub-step cut to the window end", 10.0, 3.0, {2, 5}, {2.5, 5.0, 2.5},
+      {"the last sub-step cut to the window end",
+       10.0,
+       3.0,
+       {2, 5},
+       {2.5, 5.0, 2.5},
        {0.125, 1.0 / 3, 2.5 / 3}},
   };
   for (const Case& c : cases) {
@@ -162,10 +179,11 @@ TEST(Tcycit, EverySubStepPrintedWithKdataTen) {
                                    std::string::npos;
                           }),
             2);
-  EXPECT_NE(f.rs.files.VERS.contents().find(
-                "\n      TCYCIT   1.10     14 September 2000      EXECUTIVE ROUTINE FOR MARCHING IN "
-                "TIME IN THE SOLUTE EQUATION\n"),
-            std::string::npos)
+  EXPECT_NE(
+      f.rs.files.VERS.contents().find(
+          "\n      TCYCIT   1.10     14 September 2000      EXECUTIVE ROUTINE FOR MARCHING IN "
+          "TIME IN THE SOLUTE EQUATION\n"),
+      std::string::npos)
       << f.rs.files.VERS.contents();
 }
 
@@ -265,22 +283,21 @@ TEST(Tcycit, CutBacksAreBounded) {
     const double X = 3.0e-6;
     f.X(1) = X;
     const std::string failure = f.run();
-    const std::string message =
-        "mirtal: tracer 1 (TRAC1) does not converge at Time_t = ";
+    const std::string message = "mirtal: tracer 1 (TRAC1) does not converge at Time_t = ";
     ASSERT_EQ(failure.rfind(message, 0), 0u) << failure;
     EXPECT_NE(failure.find("after " + std::to_string(c.cutbacks) + " cut-backs"), std::string::npos)
         << failure;
     const auto lines = f.listing_lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "=>=>=>=>=>=>=> " + test::rep("Dt_t Cutback - ", 7)),
-              c.cutbacks);
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "=>=>=>=>=>=>=> " + test::rep("Dt_t Cutback - ", 7)),
+        c.cutbacks);
     const Seen& last = f.script.seen.back();
     EXPECT_NEAR(f.rs.tr.Time_t(1), last.Time_t - last.Dt_t, 1.0e-12);
     EXPECT_EQ(f.rs.tr.NTRDLT(1), static_cast<int>(f.script.seen.size()) - 1 - c.cutbacks);
     EXPECT_EQ(f.X(1), X);
     char block[200];
-    std::snprintf(block, sizeof block, " NO CONVERGENCE OF TRACER # 1 (TRAC1) AFTER %2d CUTBACKS OF Dt_t",
-                  c.cutbacks);
+    std::snprintf(block, sizeof block,
+                  " NO CONVERGENCE OF TRACER # 1 (TRAC1) AFTER %2d CUTBACKS OF Dt_t", c.cutbacks);
     EXPECT_NE(std::find(lines.begin(), lines.end(), block), lines.end()) << f.listing();
   }
   // The first bound: 100 s / 4^16 is the shortest attempt.
@@ -352,7 +369,8 @@ TEST(Tcycit, BoundaryElementsDecayByTheirOption) {
       f.decaying(1, 400.0);
       f.X(2) = X;
       f.run();
-      const double expected = c.decays ? X * (1.0 - we * lambda * Dt) / (1.0 + (1.0 - we) * lambda * Dt) : X;
+      const double expected =
+          c.decays ? X * (1.0 - we * lambda * Dt) / (1.0 + (1.0 - we) * lambda * Dt) : X;
       EXPECT_NEAR(f.X(2), expected, 1.0e-15 * X) << c.BoundB << " " << c.code << " WDEXP " << we;
     }
   }

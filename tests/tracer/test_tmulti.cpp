@@ -126,9 +126,9 @@ TEST(Tmulti, DaughterGrowsInFromItsParentsDecayedAmounts) {
     // What the daughter's own commits leave in FLAP2 is not its parent's.
     f.rs.lap.FLAP2(1, 2) = cplx(9.0, 9.0);
     TMULTI(f.rs, 2, 1.0, 1.0, 1, 0.5);
-    const double lost = parent_half_life > 0.0 ? (kRho * kPhi * xbar + sbar) * Dt *
-                                                     std::log(2.0) / parent_half_life
-                                               : 0.0;
+    const double lost = parent_half_life > 0.0
+                            ? (kRho * kPhi * xbar + sbar) * Dt * std::log(2.0) / parent_half_life
+                            : 0.0;
     EXPECT_NEAR(residual(f, 1, 2), -lost * 234.0 / 238.0, 1.0e-12 * (lost + 1.0e-30))
         << "parent half-life " << parent_half_life;
   }
@@ -178,13 +178,14 @@ TEST(Tmulti, TabulatedSourcesReadEachTracersOwnColumn) {
     for (int k = 1; k <= 2; ++k) {
       g.GTTIME(2 * (s - 1) + k) = times[s - 1][k - 1];
       g.GTRATE(2 * (s - 1) + k) = rates[s - 1][k - 1];
-      for (int n = 1; n <= 2; ++n) g.F3(4 * (s - 1) + 2 * (n - 1) + k) = fractions[s - 1][n - 1][k - 1];
+      for (int n = 1; n <= 2; ++n)
+        g.F3(4 * (s - 1) + 2 * (n - 1) + k) = fractions[s - 1][n - 1][k - 1];
     }
   }
   f.rs.tr.Dt_t(2) = 40.0;
   f.rs.tr.Time_t(2) = 60.0;
   TMULTI(f.rs, 2, 1.0, 1.0, 1, 1.0);
-  auto at = [](const double (&v)[2], double t, double t1) { return v[0] + (v[1] - v[0]) * t / t1; };
+  auto at = [](const double(&v)[2], double t, double t1) { return v[0] + (v[1] - v[0]) * t / t1; };
   // The sub-step runs from 20 s to 60 s.
   EXPECT_NEAR(g.GRATE(1), (at(rates[0], 20.0, 100.0) + at(rates[0], 60.0, 100.0)) / 2.0, 1.0e-18);
   EXPECT_NEAR(g.QTRAC(1, 2),
@@ -200,7 +201,8 @@ TEST(Tmulti, TabulatedSourcesReadEachTracersOwnColumn) {
   EXPECT_EQ(g.QTRAC(1, 2), before);
   EXPECT_EQ(g.GRATE(1), rate_before);
   EXPECT_NEAR(g.QTRAC(2, 2),
-              (at(fractions[1][1], 120.0, 200.0) + at(fractions[1][1], 160.0, 200.0)) / 2.0, 1.0e-20);
+              (at(fractions[1][1], 120.0, 200.0) + at(fractions[1][1], 160.0, 200.0)) / 2.0,
+              1.0e-20);
   EXPECT_NE(f.listing().find(" 0.120000E+03 IS OUTSIDE THE RANGE  ( 0.0000E+00, 0.1000E+03)"),
             std::string::npos);
 }
@@ -214,9 +216,9 @@ TEST(Tmulti, TabulatedSourcesReadEachTracersOwnColumn) {
 TEST(Tmulti, ConnectionsCarryAndDisperseWithTheirTriads) {
   struct Case {
     const char* what;
-    double fc1, fc2;   // accessibility factors of the two rocks
-    double volume1;    // of element 1 (1e21: a fixed state)
-    double change;     // FLO - FLOOLD at the window's end, as a share of FLO
+    double fc1, fc2;  // accessibility factors of the two rocks
+    double volume1;   // of element 1 (1e21: a fixed state)
+    double change;    // FLO - FLOOLD at the window's end, as a share of FLO
   } cases[] = {
       {"solute", 1.0, 1.0, 1.0, 0.0},
       {"colloid between two rocks", 0.6, 0.9, 1.0, 0.0},
@@ -288,7 +290,8 @@ TEST(Tmulti, SorbedPhaseDiffusesAlongTheSurfaces) {
   const double flux = Ds * (sigma2 - sigma1);
   EXPECT_NEAR(residual(f, 1), -Dt * flux, 1.0e-9 * Dt * flux);
   EXPECT_NEAR(residual(f, 2), Dt * flux, 1.0e-9 * Dt * flux);
-  EXPECT_NEAR(f.rs.lap.FLAP(1, 1).real(), sigma1, 1.0e-12 * sigma1);
+  // The colloid-borne pair of FLAP is not the place of these totals.
+  EXPECT_EQ(f.rs.lap.FLAP(1, 1), cplx(0.0, 0.0));
 }
 
 // The convergence measure: the largest residual over the residual scale (or
@@ -333,18 +336,21 @@ TEST(Tmulti, VersionAndDiagnosticRecords) {
   f.rs.tr.Dt_t(1) = 1.0;
   f.rs.files.out.open_text("listing", "");
   TMULTI(f.rs, 1, 1.0, 1.0, 1, 1.0);
-  EXPECT_EQ(f.listing_lines(),
-            (std::vector<std::string>{
-                "",
-                " ->->->->-> SUBROUTINE TMULTI <-<-<-<-<- Tracer # 1:TRAC1 ---   [ntrdlt,io] = [   0,  1]",
-                "",
-                "",
-                " +>+>+>+>+> SUBROUTINE QTRACR <+<+<+<+<+ Tracer # 1:TRAC1 ---   [ntrdlt,io] = [   0,  1]",
-                "",
-                " ELEMENT EL  1   SOURCE INJ 1   ---   Flow Rate = 0.200000E-02   Tracer Flow Rate = "
-                "0.000000E+00",
-                "       AT ELEMENT *EL  1*    -.100000E-01",
-            }));
+  EXPECT_EQ(
+      f.listing_lines(),
+      (std::vector<std::string>{
+          "",
+          " ->->->->-> SUBROUTINE TMULTI <-<-<-<-<- Tracer # 1:TRAC1 ---   [ntrdlt,io] = [   0,  "
+          "1]",
+          "",
+          "",
+          " +>+>+>+>+> SUBROUTINE QTRACR <+<+<+<+<+ Tracer # 1:TRAC1 ---   [ntrdlt,io] = [   0,  "
+          "1]",
+          "",
+          " ELEMENT EL  1   SOURCE INJ 1   ---   Flow Rate = 0.200000E-02   Tracer Flow Rate = "
+          "0.000000E+00",
+          "       AT ELEMENT *EL  1*    -.100000E-01",
+      }));
   const std::vector<std::string> vers = test::lines_of(f.rs.files.VERS.contents());
   auto has = [&](const std::string& line) {
     return std::find(vers.begin(), vers.end(), line) != vers.end();

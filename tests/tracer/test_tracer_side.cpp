@@ -143,7 +143,8 @@ TEST(TracerSide, SwitchFreezesTheFlowAsTheStartOfEveryLaterWindow) {
   EXPECT_EQ(f.rs.elem.SLOLD(1), 0.6);
   EXPECT_EQ(f.rs.conn.FLOOLD(1), -2.0e-6);
   EXPECT_EQ(f.rs.conn.FLUXDOLD(1), -2.0e-9);
-  EXPECT_NE(f.listing().find("V O L U M E -   A N D   M A S S - B A L A N C E S"), std::string::npos);
+  EXPECT_NE(f.listing().find("V O L U M E -   A N D   M A S S - B A L A N C E S"),
+            std::string::npos);
   f.side.printouts(f.rs);
   EXPECT_EQ(f.script.printed, (std::vector<int>{1, 2, 1, 2}));
 }

@@ -68,14 +68,17 @@ TEST(DecayChain, ClosedCellFollowsTheSchemeToPrintPrecision) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(r.at.at("BND 1").XTR[k], 0.0);
     // One line per tracer and step, the last at the end time.
     const std::string& out = r.run().out;
-    EXPECT_NE(out.find("Tracer # 3:DAUG2 @ CEL 1- NTRDLT =   40  NITERT =    40  Adjtim = 2.00000E+03"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("Tracer # 3:DAUG2 @ CEL 1- NTRDLT =   40  NITERT =    40  Adjtim = 2.00000E+03"),
+        std::string::npos)
         << c.what;
     EXPECT_EQ(out.find("NTRDLT =   41"), std::string::npos) << c.what;
     const bool found = std::string(c.FLOWFI) == "transi";
-    EXPECT_EQ(out.find("T H E   F L O W   F I E L D   H A S   B E C O M E   T I M E - I N V A R I A N T") !=
-                  std::string::npos,
-              found)
+    EXPECT_EQ(
+        out.find(
+            "T H E   F L O W   F I E L D   H A S   B E C O M E   T I M E - I N V A R I A N T") !=
+            std::string::npos,
+        found)
         << c.what;
   }
 }

@@ -90,7 +90,8 @@ TEST(TracerColumn, TracerThatCannotConvergeEndsTheRunAtTheBound) {
   EXPECT_NE(r.run().err.find(") after 16 cut-backs of its step"), std::string::npos) << r.run().err;
   const std::vector<std::string> out = lines(r.run().out);
   EXPECT_EQ(std::count(out.begin(), out.end(), "=>=>=>=>=>=>=> " + rep("Dt_t Cutback - ", 7)), 16);
-  const size_t gave_up = find_line(out, " NO CONVERGENCE OF TRACER # 1 (SOLUT) AFTER 16 CUTBACKS OF Dt_t");
+  const size_t gave_up =
+      find_line(out, " NO CONVERGENCE OF TRACER # 1 (SOLUT) AFTER 16 CUTBACKS OF Dt_t");
   ASSERT_LT(gave_up, out.size());
   EXPECT_EQ(out[gave_up + 1].rfind(" AT Time_t =  0.00000000E+00 SECONDS   RERM = ", 0), 0u);
   const std::vector<std::string> after(out.begin() + static_cast<long>(gave_up), out.end());
@@ -113,7 +114,8 @@ TEST(TracerColumn, LaplaceSpaceStopsAsNotSupported) {
   deck = with_field(deck, "TRACR", 1, 26, "1STFS18");
   const TracerResult r = run_tracer_deck(deck, 1);
   EXPECT_EQ(r.run().status, 1);
-  EXPECT_NE(r.run().out.find("\n TRACER TRANSPORT IS NOT SUPPORTED YET --- STOP\n"), std::string::npos);
+  EXPECT_NE(r.run().out.find("\n TRACER TRANSPORT IS NOT SUPPORTED YET --- STOP\n"),
+            std::string::npos);
   EXPECT_EQ(r.run().err, "mirtal: tracer transport in Laplace space is not supported yet\n");
 }
 
