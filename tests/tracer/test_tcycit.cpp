@@ -427,3 +427,66 @@ TEST(Tcycit, DaughterReadsItsParentsAmountsInEverySubStep) {
 
 }  // namespace
 }  // namespace mirtal
+
+namespace mirtal {
+namespace {
+
+// A solute sorbing on its carrier colloid (equilibrium, Kd on the colloid)
+// in one closed element: it holds Kd rho times the colloid mass per bulk
+// volume, on the mobile colloid (rho phi X_c) and on the filtered one
+// (its two held amounts), and stays at its mass fraction.
+TEST(Tcycit, SoluteOnItsCarrierColloidHoldsKdTimesTheColloidMass) {
+  test::TimeDomain f({1, 1, 0, 8, 2, 2});
+  const double Kd = 3.0e-3, X = 2.0e-6, Xc = 4.0e-6, S1c = 5.0e-4, S2c = 1.0e-4;
+  RunState& rs = f.rs;
+  rs.tr.TRTYPE.set(1, "PC");
+  rs.tr.PCTYPE.set(1, "S");
+  rs.tr.TRTYPE.set(2, "SC");
+  rs.tr.NADDID(2) = 1;
+  rs.rt.SORPAR(1, 2, 1) = 0.0;
+  const int pseudo = static_cast<int>(rs.dims.NROKMX);
+  rs.rt.NSORTP(pseudo, 2, 1) = 1;
+  rs.rt.SORPAR(pseudo, 2, 1) = Kd;
+  rs.et.XTR(1, 1) = Xc;
+  rs.et.SORB1(1, 1) = S1c;
+  rs.et.SORB2(1, 1) = S2c;
+  rs.et.XTR(1, 2) = X;
+  rs.step.DELTEX = 100.0;
+  rs.tr.DTMAX(2) = 1.0e30;
+  rs.tr.Time_t(2) = 0.0;
+  ASSERT_EQ(TCYCIT(rs, 2, tracer_calls()), "");
+  const double rho = 1000.0, phi = 0.25;
+  EXPECT_NEAR(rs.et.XTR(1, 2), X, 1.0e-14 * X);
+  EXPECT_NEAR(rs.lap.FLAP(1, 2).real(), rho * rho * phi * Xc * Kd * X, 1.0e-13);
+  EXPECT_NEAR(rs.lap.FLAP(1, 2).imag(), rho * (S1c + S2c) * Kd * X, 1.0e-13);
+  EXPECT_EQ(rs.et.SORB1(1, 2), 0.0);
+}
+
+// A colloid that shrinks as it decays: at the end of each sub-step its
+// diameter is |COLDIN| exp(-lambda t / 3), and with the decay-related
+// velocity factor each rock with a pore diameter gets 1 + x - x^2/2, x the
+// diameter over the pore diameter; a rock without one keeps its factor.
+TEST(Tcycit, ShrinkingColloidFollowsItsDiameter) {
+  test::TimeDomain f;
+  test::Scripted script;
+  RunState& rs = f.rs;
+  rs.tr.TRTYPE.set(1, "TC");
+  rs.tr.PCTYPE.set(1, "P");
+  f.decaying(1, 600.0);
+  rs.tr.COLDIN(1) = -1.0e-7;
+  rs.tr.ISHRNK(1) = 1;
+  rs.tr.I_axess(1) = -1;
+  rs.rock.PORDIA(1) = 1.0e-6;
+  rs.rt.COVLFA(2, 1) = 1.3;
+  rs.step.DELTEX = 100.0;
+  rs.tr.DTMAX(1) = 1.0e30;
+  rs.tr.Time_t(1) = 200.0;
+  ASSERT_EQ(TCYCIT(rs, 1, script.calls()), "");
+  const double d = 1.0e-7 * std::exp(-std::log(2.0) / 600.0 * 300.0 / 3.0), x = d / 1.0e-6;
+  EXPECT_NEAR(rs.tr.COLDIA(1), d, 1.0e-15 * d);
+  EXPECT_NEAR(rs.rt.COVLFA(1, 1), 1.0 + x - x * x / 2.0, 1.0e-15);
+  EXPECT_EQ(rs.rt.COVLFA(2, 1), 1.3);
+}
+
+}  // namespace
+}  // namespace mirtal
