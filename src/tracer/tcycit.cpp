@@ -87,7 +87,6 @@ bool is_daughter(const RunState& rs, int n) {
 // values of the carried chains.
 struct Undo {
   RunState& rs;
-  int n;
   bool carrier;
   void save() {
     TimeDomainWork& w = rs.tracer.time_domain;
@@ -390,7 +389,7 @@ std::string TCYCIT(RunState& rs, int n, const TracerCalls& calls) {
   T.Dt_t(n) = Dt;
 
   const bool carrier = o.KCOLCA == 1 && n == o.NCOLCA;
-  Undo undo{rs, n, carrier};
+  Undo undo{rs, carrier};
   Landing landing;
   double k = 1.0;
   int cutbacks = 0;
@@ -422,7 +421,8 @@ std::string TCYCIT(RunState& rs, int n, const TracerCalls& calls) {
       undo.restore();
       T.Time_t(n) = t0;
       T.NTRDLT(n) -= 1;
-      const double shorter = reduced_step(Dt, 4.0);
+      // A quarter of the attempt, also of one cut to end the window.
+      const double shorter = reduced_step(dt, 4.0);
       if (cutbacks >= kMaxCutbacks || shorter < kShortestSubstep * DELTEX) {
         T.Dt_t(n) = dt;
         return give_up(rs, n, cutbacks, dt);

@@ -218,6 +218,17 @@ TEST(Tcycit, CutBackRetriesAQuarterAndUndoesTheSourceDecay) {
   EXPECT_EQ(*(at + 1), message[1]);
 }
 
+// A cut-back of the sub-step cut to end the window is a quarter of that
+// sub-step, not of the nominal one.
+TEST(Tcycit, CutBackOfTheLastSubStepIsAQuarterOfIt) {
+  Window f(10.0, 3.0);
+  f.script.plan = {2, 5, 0, 5};
+  EXPECT_EQ(f.run(), "");
+  EXPECT_EQ(f.lengths(), (std::vector<double>{2.5, 5.0, 2.5, 0.625, 0.625, 0.625, 0.625}));
+  EXPECT_EQ(f.rs.tr.Time_t(1), 10.0);
+  EXPECT_EQ(f.rs.tr.NTRDLT(1), 6);
+}
+
 // The carried chain on a colloid decays once per kept sub-step of its
 // carrier: X_Ref of a carried parent ends at X0 exp(-lambda DELTEX), and
 // every element and injection holds it.
