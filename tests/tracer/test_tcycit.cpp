@@ -147,21 +147,27 @@ TEST(Tcycit, WeightOptionsAndTheSteadyFlow) {
 // converged, even when the assembly finds nothing to do. NITERT counts the
 // solves, and the step line reports each converged sub-step.
 TEST(Tcycit, FirstIterationNeverConvergesAndTheStepLine) {
-  Window f(100.0, 40.0);
-  f.script.plan = {1};
-  f.rs.par.MOP(1) = 1;
-  f.run();
-  EXPECT_EQ(f.script.lineq, 2);
-  EXPECT_EQ(f.rs.tr.NITERT(1), 2);
-  const auto lines = f.listing_lines();
-  const std::string iterating =
-      "   Tracer # 1: TRAC1: ... Iterating @ [     1,  1] - Dt_t =  3.33333E+01, RERM =  "
-      "0.00000000E+00  at element EL  1";
-  EXPECT_NE(std::find(lines.begin(), lines.end(), iterating), lines.end()) << f.listing();
-  const std::string step =
-      "   Tracer # 1:TRAC1 @ EL  1- NTRDLT =    2  NITERT =     2  Adjtim = 1.00000E+02  "
-      "Dt_t = 6.66667E+01  DX = 0.00000E+00  X = 0.00000E+00";
-  EXPECT_NE(std::find(lines.begin(), lines.end(), step), lines.end()) << f.listing();
+  for (int width : {5, 8}) {
+    TimeDomainSizes z;
+    z.ncen = width;
+    Window f(100.0, 40.0, z);
+    f.script.plan = {1};
+    f.rs.par.MOP(1) = 1;
+    f.run();
+    EXPECT_EQ(f.script.lineq, 2);
+    EXPECT_EQ(f.rs.tr.NITERT(1), 2);
+    const std::string name = width == 8 ? "ELEM   1" : "EL  1";
+    const auto lines = f.listing_lines();
+    const std::string iterating =
+        "   Tracer # 1: TRAC1: ... Iterating @ [     1,  1] - Dt_t =  3.33333E+01, RERM =  "
+        "0.00000000E+00  at element " +
+        name;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), iterating), lines.end()) << f.listing();
+    const std::string step = "   Tracer # 1:TRAC1 @ " + name +
+                             "- NTRDLT =    2  NITERT =     2  Adjtim = 1.00000E+02  "
+                             "Dt_t = 6.66667E+01  DX = 0.00000E+00  X = 0.00000E+00";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), step), lines.end()) << f.listing();
+  }
 }
 
 // With KDATA 10 or more every converged sub-step is printed, with the

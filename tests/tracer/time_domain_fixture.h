@@ -25,6 +25,7 @@ namespace mirtal::test {
 
 struct TimeDomainSizes {
   int nel = 2, nel_a = 2, nogn = 0, mgtab = 8, nrock = 2, ntr = 1;
+  int ncen = 5;  // characters of an element name: 5, or 8 ("ext2")
 };
 
 struct TimeDomain {
@@ -44,8 +45,9 @@ struct TimeDomain {
 
     const int ncon = z.nel - 1;
     char head[128];
-    std::snprintf(head, sizeof head, "%10d%10d 5\n%10d%10d\n%10d\n%10d\n", z.nel,
-                  ncon > 0 ? ncon : 1, z.nogn > 0 ? z.nogn : 1, z.mgtab, z.nrock + 1, z.ntr);
+    std::snprintf(head, sizeof head, "%10d%10d%2d\n%10d%10d\n%10d\n%10d\n", z.nel,
+                  ncon > 0 ? ncon : 1, z.ncen, z.nogn > 0 ? z.nogn : 1, z.mgtab, z.nrock + 1,
+                  z.ntr);
     rs.files.in.open_text("deck", std::string("VORTAN/MIRTAL MEMORY ALLOCATION\n") + head);
     rs.files.out.open_text("listing", "");
     rs.files.VERS.open_text("VERS", "");
@@ -67,7 +69,7 @@ struct TimeDomain {
     rs.NPSET = 2;
     rs.NSPAR = 9;
     rs.NGRWRK = int64_t{n.NACTDI} * ncon + 20;
-    rs.MESHX = "    ";
+    rs.MESHX = z.ncen == 8 ? "ext2" : "    ";
 
     Params& p = rs.par;
     p.RE1 = 1.0e-5;
@@ -88,8 +90,8 @@ struct TimeDomain {
 
     ElementTable& e = rs.elem;
     for (int i = 1; i <= z.nel; ++i) {
-      char name[8];
-      std::snprintf(name, sizeof name, "EL%3d", i % 1000);
+      char name[16];
+      std::snprintf(name, sizeof name, z.ncen == 8 ? "ELEM%4d" : "EL%3d", i % 1000);
       e.ELEM.set(i, name);
       e.MATERIAL(i) = 1;
       e.VOLUME(i) = i <= z.nel_a ? 1.0 : 0.0;
