@@ -171,9 +171,8 @@ void shrink(RunState& rs, int n) {
 void decay_injections(RunState& rs, int n, double dt) {
   GenerationTable& g = rs.gen;
   const TracerTable& T = rs.tr;
-  const bool parent = T.PCTYPE(n) == "P" && T.ALAMDA(n) > 1.0e-20;
-  const bool daughter = is_daughter(rs, n);
-  if (!parent && !daughter) return;
+  const bool parent = is_parent(rs, n);
+  if (!parent && !is_daughter(rs, n)) return;
   for (int s = 1; s <= rs.n.NOGN; ++s) {
     if (!(g.GRATE(s) >= 0.0) || g.QCONC(s) != "D") continue;
     if (parent)
@@ -190,9 +189,8 @@ void decay_boundaries(RunState& rs, int n, double dt) {
   const TracerTable& T = rs.tr;
   const double WDEXP = rs.trc.WDEXP, WDIMP = rs.trc.WDIMP;
   const double lambda = T.ALAMDA(n);
-  const bool parent = T.PCTYPE(n) == "P" && lambda > 1.0e-20;
-  const bool daughter = is_daughter(rs, n);
-  if (!parent && !daughter) return;
+  const bool parent = is_parent(rs, n);
+  if (!parent && !is_daughter(rs, n)) return;
   for (int i = rs.n.NEL_a + 1; i <= rs.n.NEL; ++i) {
     if (!decaying_cell(rs, i)) continue;
     const double X = rs.et.XTR(i, n);
