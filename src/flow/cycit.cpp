@@ -138,25 +138,16 @@ void step_line(RunState& rs) {
                      rs.prim.X(i), secpar(rs, k, 1, 1));
 }
 
-// Start-of-step flow state handed to the tracers.
-void save_step_start(RunState& rs) {
-  for (int i = 1; i <= rs.n.NEL; ++i) {
-    const double s = rs.elem.X1CONV(i);
-    rs.elem.SLOLD(i) = s < 1.0 ? s : 1.0;
-  }
-  for (int j = 1; j <= rs.n.NCON; ++j) {
-    rs.conn.FLOOLD(j) = rs.conn.FLO(j);
-    rs.conn.FLUXDOLD(j) = rs.conn.FLUXD(j);
-  }
-}
-
-[[noreturn]] void failure_exit(RunState& rs, const CycitCalls& calls) {
-  rs.files.out.write(kNoConvergence, rs.step.DELTEX);
+// `tracer_failure`: what kept a tracer from the end of the step (the tracer
+// side has said so on the listing); empty for a flow step that failed.
+[[noreturn]] void failure_exit(RunState& rs, const CycitCalls& calls,
+                               const std::string& tracer_failure = {}) {
+  if (tracer_failure.empty()) rs.files.out.write(kNoConvergence, rs.step.DELTEX);
   OUT(rs);
   if (rs.n.NTRACR > 0) calls.tracer.printouts(rs);
   calls.flow.WRISAV(rs);
   // A run that could not reach its end is a failure for the caller.
-  throw RunStop{1, {}};
+  throw RunStop{1, tracer_failure};
 }
 
 // Divides the step after a failed attempt and restores the start-of-step
@@ -215,7 +206,7 @@ void transient_step(RunState& rs, const CycitCalls& calls) {
   const bool tracers = rs.n.NTRACR > 0;
   st.KRESTO = 0;
   ex.NREDUC = 0;
-  if (rs.n.NTRACR >= 1 && st.KCYC >= 2) save_step_start(rs);
+  if (rs.n.NTRACR >= 1 && st.KCYC >= 2) copy_step_start(rs);
   for (;;) {
     // (Re)start of the step.
     st.ITER = 0;
@@ -227,7 +218,14 @@ void transient_step(RunState& rs, const CycitCalls& calls) {
       reduce_step(rs, calls);
       continue;
     }
-    if (tracers && calls.tracer.first_step_limit(rs)) continue;
+    if (tracers && calls.tracer.first_step_limit(rs)) {
+      // The shortened step starts again from the start-of-step state.
+      st.ITER = 0;
+      st.KRESTO = 1;
+      calls.flow.EOS(rs);
+      st.KRESTO = 0;
+      continue;
+    }
     break;
   }
   st.KON = 2;
@@ -287,6 +285,17 @@ void end_of_step(RunState& rs, const CycitCalls& calls) {
 
 }  // namespace
 
+void copy_step_start(RunState& rs) {
+  for (int i = 1; i <= rs.n.NEL; ++i) {
+    const double s = rs.elem.X1CONV(i);
+    rs.elem.SLOLD(i) = s < 1.0 ? s : 1.0;
+  }
+  for (int j = 1; j <= rs.n.NCON; ++j) {
+    rs.conn.FLOOLD(j) = rs.conn.FLO(j);
+    rs.conn.FLUXDOLD(j) = rs.conn.FLUXD(j);
+  }
+}
+
 void CYCIT(RunState& rs, const CycitCalls& calls) {
   check_calls(calls);
   StepState& st = rs.step;
@@ -338,7 +347,10 @@ void CYCIT(RunState& rs, const CycitCalls& calls) {
       steady_step(rs);
     else
       transient_step(rs, calls);
-    if (tracers) calls.tracer.dispatch(rs);
+    if (tracers) {
+      const std::string failure = calls.tracer.dispatch(rs);
+      if (!failure.empty()) failure_exit(rs, calls, failure);
+    }
     end_of_step(rs, calls);
   }
   calls.flow.WRISAV(rs);

@@ -498,7 +498,10 @@ TEST(Cycit, TracerHookPoints) {
   t.dispatch = [&](RunState& s) {
     ev.push_back("dispatch");
     // The start-of-step copies of the second step come from the first.
-    if (s.step.KCYC == 2) EXPECT_EQ(s.elem.SLOLD(1), 1.0);
+    if (s.step.KCYC == 2) {
+      EXPECT_EQ(s.elem.SLOLD(1), 1.0);
+    }
+    return std::string();
   };
   t.switch_actions = [&](RunState&) { ev.push_back("switch"); };
   t.printouts = [&](RunState&) { ev.push_back("printouts"); };
