@@ -43,6 +43,9 @@ const Format kNoSolution(
     "(/,/,' NO LAPLACE-SPACE SOLUTION OF TRACER #',I2,' (',A5,') AT STEHFEST PARAMETER #',I2,"
     "'  s = ',1P,E12.5,' 1/s',/,' IN THE WINDOW FROM Time_t = ',1P,E15.8,' TO ',1P,E15.8,"
     "' SECONDS: ',A,/,/,' !!!!!!!!!! STOP EXECUTION !!!!!!!!!!')");
+const Format kNoLength(
+    "(/,/,' THE LAPLACE-SPACE WINDOW OF TRACER #',I2,' (',A5,') FROM Time_t = ',1P,E15.8,"
+    "' SECONDS HAS NO LENGTH: DELTEX = ',1P,E15.8,/,/,' !!!!!!!!!! STOP EXECUTION !!!!!!!!!!')");
 const Format kNoNumber(
     "(/,/,' THE STEHFEST SUM OF TRACER #',I2,' (',A5,') IS NOT A NUMBER AT ELEMENT ',A,/,"
     "' IN THE WINDOW FROM Time_t = ',1P,E15.8,' TO ',1P,E15.8,' SECONDS',/,/,"
@@ -123,6 +126,14 @@ std::string Window::run() {
   f1_ = &primary_start_sums(rs_);
 
   const double DELTEX = rs_.step.DELTEX;
+  // The parameters k ln2/T need a window of positive length.
+  if (!(DELTEX > 0.0)) {
+    rs_.files.out.write(kNoLength, n_, tr.TRNAME(n_), tr.Time_t(n_), DELTEX);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.8E s has no length (DELTEX = %.8E s)", tr.Time_t(n_),
+                  DELTEX);
+    return tracer_text() + "the Laplace-space window from " + text;
+  }
   tr.Dt_t(n_) = DELTEX;
   tr.NITERT(n_) += 1;
   tr.NTRDLT(n_) += 1;

@@ -479,6 +479,25 @@ TEST(Lcycit, WindowThatCannotBeSolvedLeavesTheTracerAtItsStart) {
   }
 }
 
+// A window of no length has no Stehfest parameters: it is refused before
+// anything moves.
+TEST(Lcycit, WindowOfNoLengthIsRefused) {
+  Mesh t = cells(1, 1);
+  RunState& rs = t.rs;
+  rs.et.XTR(1, 1) = 1.0e-5;
+  rs.step.DELTEX = 0.0;
+  EXPECT_EQ(t.window(1, 3.0e8),
+            "mirtal: tracer 1 (TRC1 ): the Laplace-space window from 3.00000000E+08 s has no "
+            "length (DELTEX = 0.00000000E+00 s)");
+  EXPECT_NE(t.listing().find(" THE LAPLACE-SPACE WINDOW OF TRACER # 1 (TRC1 ) FROM Time_t =  "
+                             "3.00000000E+08 SECONDS HAS NO LENGTH: DELTEX =  0.00000000E+00\n"),
+            std::string::npos)
+      << t.listing();
+  EXPECT_EQ(rs.et.XTR(1, 1), 1.0e-5);
+  EXPECT_EQ(rs.tr.Time_t(1), 3.0e8);
+  EXPECT_EQ(rs.tr.NTRDLT(1), 0);
+}
+
 // The records of the executive: its version record once, the sources'
 // lines of MOP(4) >= 2 in their three forms, and with KDATA >= 10 the
 // printout and the balances after every window.
