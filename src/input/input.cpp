@@ -152,7 +152,10 @@ void end_of_input(RunState& rs, InputState& in) {
     check_pseudo_rock_slot(rs);
     // Without an end time the last window of a Laplace-space run would have
     // no length.
-    if (rs.n.NTRACR > 0 && rs.trc.LPLACE == 1 && rs.par.TIMAX == 0.0) fatal(rs, kNoEndTime);
+    if (rs.n.NTRACR > 0 && rs.trc.LPLACE == 1 && rs.par.TIMAX == 0.0) {
+      rs.files.out.write(kNoEndTime);
+      throw RunStop{1, "mirtal: tracers in Laplace space need an end time (TIMAX is 0 in PARAM)"};
+    }
   }
   if (in.ic_flag == 1 && in.KTRACR != rs.n.NTRACR)
     fatal(rs, kKtracrBanner, in.KTRACR, rs.n.NTRACR);
