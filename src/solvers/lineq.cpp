@@ -230,6 +230,11 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
   a.IWORK = Vec<int>(sys.IWORK.data(), NIWORK(rs));
   a.log = &rs.files.LINEQ;
 
+  // A zero right-hand side is solved by the zero start vector, however the
+  // iteration ends on it (its estimate is 0/0).
+  bool zero_rhs = true;
+  for (int i = 1; i <= N && zero_rhs; ++i) zero_rhs = rs.prim.RES(i) == 0.0;
+
   double TOLER = tolerance, ERR = 0.0;
   int ITER = 0, IERR = 0;
   switch (S.choice) {
@@ -264,6 +269,18 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
       fail(rs, "SOLUTION IS NOT FINITE");
       return false;
     }
+  if (zero_rhs) return true;
+  // The last iterate of a broken-down iteration is no solution, however small.
+  if (IERR == 5 || IERR == 6) {
+    fail(rs, "ITERATION BROKE DOWN");
+    return false;
+  }
+  // From the zero start vector every solver's estimate begins at 1: an
+  // estimate above it (or not a number) is a solve that made things worse.
+  if (!(ERR <= 1.0)) {
+    fail(rs, "RESIDUAL ABOVE ITS STARTING VALUE");
+    return false;
+  }
   return true;
 }
 
