@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/record.h"
 #include "common/run_state.h"
@@ -62,6 +63,17 @@ std::string fatal_layout(std::string_view explanation, std::string_view title = 
 // The whole warning banner around `explanation` (its lines, each ending in '/,').
 std::string warning_layout(std::string_view explanation, std::string_view closing = kContinuesT31,
                            std::string_view head = kWarningHead);
+
+// The line standard error gets when the run stops after `records` on the
+// listing: "mirtal: ", the first line of text that is not the frame (rows
+// of ERROR-, WARNING- or <!>, the side marks, the title, the closing), and
+// " (see the listing)". Text in spaced capitals ("N O T   S T E A D Y")
+// comes out plain ("NOT STEADY").
+std::string stop_message(const std::vector<std::string>& records);
+template <class... A>
+std::string stop_message(const Format& banner, const A&... a) {
+  return stop_message(format_records(banner, a...));
+}
 
 // Prints a fatal banner on the listing and stops the run (status 1).
 template <class... A>

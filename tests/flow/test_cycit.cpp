@@ -104,17 +104,27 @@ std::string step_line(int kcyc, int iter, const char* st, const char* dt, const 
   return buf;
 }
 
+// With MCYC = 0 no step is taken: after the initial EOS and balances the
+// run ends through the failure exit, since the flow was never solved: the
+// box saying so, the flow printout, SAVE, status 1.
 TEST(Cycit, NoStepsWhenMcycIsZero) {
   Executive f;
   f.rs.par.MCYC = 0;
   f.rs.trc.MXTRDT = 0;
   f.rs.par.MOP(2) = 1;
-  f.run();
+  try {
+    f.run();
+    FAIL() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.message, "mirtal: THE FLOW DID NOT REACH A STEADY FIELD (see the listing)");
+  }
   EXPECT_EQ(f.multi, 0);
   EXPECT_EQ(f.eos, 1);
   EXPECT_EQ(f.balances(), 1);
+  EXPECT_EQ(f.outs(), 1);
   EXPECT_EQ(f.wrisav, 1);
-  EXPECT_EQ(f.wrisav_KCYC, 1);
+  EXPECT_EQ(f.wrisav_KCYC, 1);  // WRISAV makes it 0 steps done
   const auto v = f.listing_lines();
   EXPECT_EQ(v[0], " FILE *VELOC* DOES NOT EXIST --- OPEN AS A NEW FILE");
   const int h = index_of(v, " CYCIT ..........  KC =    1  KCYC =    1 DELT = 0.100000E+01  SUMTIM = "
@@ -122,12 +132,28 @@ TEST(Cycit, NoStepsWhenMcycIsZero) {
   ASSERT_NE(h, -1);
   EXPECT_EQ(v[h - 1], "");
   EXPECT_EQ(v[h + 1], "");
-  EXPECT_EQ(h + 2, static_cast<int>(v.size()));
+  std::string R;
+  for (int i = 0; i < 43; ++i) R += "<!>";
+  const std::string side = "<!>" + blanks(123) + "<!>";
+  const std::vector<std::string> box = {
+      "", "", R, R, R, side,
+      at(at("<!>", 29,
+            "T H E   F L O W   D I D   N O T   R E A C H   A   S T E A D Y   F I E L D"),
+         127, "<!>"),
+      side,
+      at(at("<!>", 6,
+            "No time step was taken (MCYC =    0, TIMAX = 0.000000E+00 s): the flow equations "
+            "were not solved."),
+         127, "<!>"),
+      side, R, R, R};
+  for (size_t i = 0; i < box.size(); ++i) EXPECT_EQ(v[h + 2 + i], box[i]) << i;
+  EXPECT_EQ(v[h + 2 + box.size() + 1], " " + f.rs.TITLE);  // the flow printout follows
   EXPECT_TRUE(std::filesystem::exists(f.dir / "VELOC"));
   EXPECT_EQ(f.rs.files.VERS.contents(),
             "\n      CYCIT    1.10     14 September 2000      EXECUTIVE ROUTINE FOR MARCHING IN TIME "
             "IN THE FLOW EQUATION\n\n      BALLA    1.0-MRTL 27 JANUARY   1998      FOR MIRTAL: "
-            "PERFORM SUMMARY BALANCES FOR VOLUME AND MASS\n");
+            "PERFORM SUMMARY BALANCES FOR VOLUME AND MASS\n\n      OUT      1.0-MRTL 22 January   "
+            "1998      FOR MIRTAL: PRINT FLOW RESULTS FOR ELEMENTS, CONNECTIONS, AND SINKS/SOURCES\n");
 }
 
 // Every element's converged state is known once the initial state is set,
@@ -141,7 +167,8 @@ TEST(Cycit, ConvergedStateKnownFromTheStart) {
     eos(s);
     s.prim.X(5) = 123.0;  // the initialisation may rewrite X (capillary pressure to saturation)
   };
-  f.run();
+  EXPECT_THROW(f.run(), RunStop);  // no step taken: the flow was never solved
+  EXPECT_EQ(f.wrisav, 1);
   EXPECT_EQ(f.rs.elem.X1CONV(1), 2.0e5);
   EXPECT_EQ(f.rs.elem.X1CONV(2), 1.5e5);
   EXPECT_EQ(f.rs.elem.X1CONV(3), 123.0);
@@ -229,6 +256,8 @@ TEST(Cycit, FailureExitAfterTwentyFiveReductions) {
     FAIL() << "no stop";
   } catch (const RunStop& stop) {
     EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.message,
+              "mirtal: NO CONVERGENCE AFTER 25 REDUCTIONS OF TIME STEP SIZE (see the listing)");
   }
   EXPECT_EQ(f.multi, 26 * 3);  // iterations 1..3 of each attempt; the third exceeds NOITE
   EXPECT_EQ(f.lineq, 26 * 2);
