@@ -60,7 +60,7 @@ std::string plain(std::string_view s) {
 
 }  // namespace
 
-std::string stop_message(const std::vector<std::string>& records) {
+std::string stop_message(const std::vector<std::string>& records, std::string_view more) {
   std::string_view why;
   for (const std::string& r : records) {
     std::string_view t = trimmed(r);
@@ -76,8 +76,33 @@ std::string stop_message(const std::vector<std::string>& records) {
   }
   std::string m = "mirtal: ";
   m += why.empty() ? std::string("the run stopped") : plain(why);
+  m += more;
   m += " (see the listing)";
   return m;
+}
+
+std::string raise_capacity(std::string_view capacity) {
+  struct Place {
+    std::string_view name, columns;
+    char record;
+  };
+  static constexpr Place kPlaces[] = {{"MNEL", "1-10", '1'},  {"MNCON", "11-20", '1'},
+                                      {"MNOGN", "1-10", '2'}, {"MGTAB", "11-20", '2'},
+                                      {"NROKMX", "1-10", '3'}, {"NTRCMX", "1-10", '4'}};
+  for (const Place& p : kPlaces) {
+    if (p.name != capacity) continue;
+    std::string s = "; raise ";
+    s += p.name;
+    s += " in columns ";
+    s += p.columns;
+    s += " of dimension record ";
+    s += p.record;
+    s += " (record ";
+    s += static_cast<char>(p.record + 1);
+    s += " of the deck)";
+    return s;
+  }
+  return {};
 }
 
 void mesh_marker_conflict(RunState& rs) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/banner.h"
 #include "common/name_format.h"
 #include "common/record.h"
 #include "common/thyme.h"
@@ -121,8 +122,7 @@ void first_call(RunState& rs) {
     S.LDA = 2 * KL + KU + 1;
     const int64_t nrwork = NRWORK(rs);
     if (order >= 1 && nrwork / order < S.LDA) {
-      rs.files.out.write(kBandTooSmall, S.LDA, nrwork / order, order * S.LDA);
-      throw RunStop{1, {}};
+      fatal(rs, kBandTooSmall, S.LDA, nrwork / order, order * S.LDA);
     }
   }
 
@@ -301,9 +301,7 @@ bool solve_other(RunState& rs, int N, double tolerance) {
   if (S.choice == 6) {
     const int64_t nrwork = NRWORK(rs);
     if (static_cast<int64_t>(N) * S.LDA > nrwork) {
-      rs.files.out.write(kBandTooSmall, S.LDA, N >= 1 ? nrwork / N : 0,
-                         static_cast<int64_t>(N) * S.LDA);
-      throw RunStop{1, {}};
+      fatal(rs, kBandTooSmall, S.LDA, N >= 1 ? nrwork / N : 0, static_cast<int64_t>(N) * S.LDA);
     }
     if (NIWORK(rs) < N)
       throw RunStop{1, "mirtal: IWORK is too short for the pivots of the banded solver"};

@@ -80,7 +80,7 @@ TEST(BannerFrames, FatalWritesTheBannerAndStopsWithStatusOne) {
     FAIL() << "fatal returned";
   } catch (const RunStop& s) {
     EXPECT_EQ(s.status, 1);
-    EXPECT_EQ(s.message, "");
+    EXPECT_EQ(s.message, "mirtal: Value  42 is out of range (see the listing)");
   }
   const auto out = l.out();
   ASSERT_EQ(out.size(), 9u);
