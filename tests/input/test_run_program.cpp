@@ -3,16 +3,13 @@
 // a record-layer error also ends the listing, and a normal end that skipped
 // input counts the listing's warnings. The mesh-maker stage stands in for
 // whatever stops the run.
-#include "input/program.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
-#include "support/record_text.h"
+#include "input/program_run.h"
 
 namespace mirtal {
 namespace {
@@ -25,33 +22,15 @@ const std::string kDeck =
     "         0\n"
     "Ends of a run\n";
 
-struct WholeRun {
-  RunState rs;
-  std::filesystem::path dir;
-  int status = -1;
-  std::string err;
-
-  WholeRun(const std::string& deck, std::function<void(RunState&)> meshm) {
-    const char* base = std::getenv("MIRTAL_TEST_TMP");
-    const std::filesystem::path root = (base && *base) ? base : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string templ = (root / "run-program-XXXXXX").string();
-    if (!mkdtemp(templ.data())) ADD_FAILURE() << "mkdtemp failed under " << root;
-    dir = templ;
-    rs.files.dir = dir.string();
-    rs.files.in.open_text("standard input", deck);
-    rs.files.out.open_text("standard output", "");
-    Stages stages;
-    stages.MESHM = std::move(meshm);
-    ::testing::internal::CaptureStderr();
-    status = run_program(rs, stages);
-    err = ::testing::internal::GetCapturedStderr();
+// The run with `meshm` as the mesh maker.
+struct WholeRun : test::ProgramRun {
+  WholeRun(const std::string& deck, std::function<void(RunState&)> meshm)
+      : ProgramRun(deck, stages(std::move(meshm))) {}
+  static Stages stages(std::function<void(RunState&)> meshm) {
+    Stages s;
+    s.MESHM = std::move(meshm);
+    return s;
   }
-  ~WholeRun() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string listing() { return rs.files.out.contents(); }
 };
 
 TEST(RunProgram, EveryStopSaysWhyOnStandardError) {
