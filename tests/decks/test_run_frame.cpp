@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -276,6 +277,34 @@ TEST(RunFrame, WrongHeaderGivesOnlyTheHeaderBanner) {
     EXPECT_EQ(r.file("ALLOC"), want) << first;
     EXPECT_FALSE(r.has_file("VERS")) << first;
   }
+}
+
+// The deck is read from standard input: the program given arguments says so
+// and stops before it reads or writes anything.
+TEST(RunFrame, ArgumentsGiveTheUsageLine) {
+  const std::vector<std::vector<std::string>> cases = {{"deck"}, {"--help"}, {"a", "b"}};
+  for (const auto& args : cases) {
+    DeckDir dir;
+    const DeckRun r = dir.run(kInputCheck, args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.err,
+              "usage: mirtal < deck > listing (the deck is read from standard input; mirtal takes no "
+              "arguments)\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << args[0];
+  }
+}
+
+TEST(RunFrame, RunToolPrintsItsUsage) {
+  FILE* p = popen("bash '" MIRTAL_SOURCE_DIR "/tools/run' --help 2>&1", "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  const int status = pclose(p);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(lines(out).at(0), "usage: tools/run [deck] [workdir]") << out;
+  EXPECT_NE(out.find("mirtal < deck"), std::string::npos) << out;
 }
 
 TEST(RunFrame, HeaderFollowedByMoreTextIsAccepted) {
