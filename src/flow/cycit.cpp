@@ -194,9 +194,10 @@ void save_step_start(RunState& rs) {
   failed_end(rs, calls, false, format_records(kNoConvergence, rs.step.DELTEX));
 }
 
-// A field declared steady, or a flow-only run at its end, must be the
-// steady field: a state the convergence test passed only because the steps
-// were short is no solution. A flow replayed from VELOC is not solved here.
+// A field found or declared steady, and a flow-only run at its end, must be
+// the steady field: a state the convergence test passed only because the
+// steps were short is no solution. A flow replayed from VELOC is not solved
+// here.
 // `in_step`: at the end of a completed step rather than at the top of the
 // next; `stepped`: a step was taken at all.
 void require_steady_field(RunState& rs, const CycitCalls& calls, bool in_step, bool stepped) {
@@ -320,6 +321,8 @@ void end_of_step(RunState& rs, const CycitCalls& calls) {
     return;
   }
   if (rs.trc.FLOWFI == "steady" && st.KCYC == 1) {
+    // With tracers the declaration freezes this step's field for them.
+    if (tracers) require_steady_field(rs, calls, true, true);
     // The De Hoog executive with intermediate print times prints this itself.
     const bool printed_by_hoog =
         tracers && rs.trc.LPLACE == 1 && rs.trc.LPTYPE == "HOOG" && rs.par.NFRACT > 1;

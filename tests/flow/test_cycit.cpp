@@ -6,6 +6,7 @@
 // hook points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ struct Executive : FlowRun {
   Plan current;                     // plan of the attempt under way
   CycitCalls calls;
 
-  explicit Executive(int ntracr = 0) : FlowRun(3, 2, 0, 0, ntracr) {
+  explicit Executive(int ntracr = 0, int nogn = 0) : FlowRun(3, 2, 0, nogn, ntracr) {
     rs.rock.PER(1, 1) = 1.0e-12;
     for (int n = 1; n <= 3; ++n) X1(n) = 2.0e5 - 5.0e4 * (n - 1);
     calls.flow.MULTI = [this](RunState& s, int mode, double) {
@@ -483,6 +484,88 @@ TEST(Cycit, SteadyFlowDeclaredWithoutTracers) {
     }
     EXPECT_EQ(f.multi, 2);
     EXPECT_EQ(f.rs.step.FLOWST, "transi");
+  }
+}
+
+// A field that does not balance (a source puts 0.05 kg/s into element 1 and
+// no connection takes it away) is no steady field: where the flow would be
+// frozen (ten first-iteration steps, with or without tracers, or a flow
+// declared steady in a run with tracers) the run ends through the failure
+// exit instead, with the flow printout, the tracers' and SAVE. Without
+// tracers a declared steady flow goes on to the switch; a flow replayed from
+// VELOC is not the run's own and is not checked.
+TEST(Cycit, UnbalancedFieldIsNoSteadyField) {
+  struct Case {
+    const char* what;
+    int ntracr;
+    const char* FLOWFI;
+    bool replay;
+    int last_step;  // the step after which the run stops; 0: it ends normally
+    int outs;       // flow printouts: the failure exit's, and the declaration's
+  };
+  const Case cases[] = {
+      {"flow only", 0, "transi", false, 10, 1},
+      {"tracers", 1, "transi", false, 10, 1},
+      {"tracers, declared steady", 1, "steady", false, 1, 1},
+      {"flow only, declared steady", 0, "steady", false, 10, 2},
+      {"replayed from VELOC", 0, "transi", true, 0, 0},
+  };
+  std::string R;
+  for (int i = 0; i < 43; ++i) R += "<!>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Executive f(c.ntracr, 1);
+    f.rs.par.MCYPR = 1000;
+    f.rs.trc.FLOWFI = c.FLOWFI;
+    f.rs.trc.MXTRDT = f.rs.par.MCYC;
+    if (c.replay) {
+      f.put_file("VELOC", "");
+      f.rs.par.MOP(24) = 9;
+    }
+    f.rs.gen.IELG(1) = 1;
+    f.rs.flow.assembly.source_inflow.allocate(1);
+    f.rs.flow.assembly.source_inflow(1) = 0.05;
+    auto& ev = f.events;
+    TracerSide& t = f.calls.tracer;
+    t.entry = [](RunState&) {};
+    t.first_step_limit = [](RunState&) { return false; };
+    t.dispatch = [](RunState&) {};
+    t.switch_actions = [&](RunState&) { ev.push_back("switch"); };
+    t.printouts = [&](RunState&) { ev.push_back("printouts"); };
+    std::string message;
+    try {
+      f.run();
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.status, 1);
+      message = stop.message;
+    }
+    const std::string listing = f.listing();
+    if (c.last_step == 0) {
+      EXPECT_EQ(message, "");
+      EXPECT_NE(listing.find("B E C O M E   T I M E - I N V A R I A N T"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(message, "mirtal: THE FLOW DID NOT REACH A STEADY FIELD (see the listing)");
+    EXPECT_EQ(f.step_lines().size(), static_cast<size_t>(c.last_step));
+    EXPECT_EQ(f.wrisav_KCYC, c.last_step + 1);  // SAVE counts the last step as done
+    EXPECT_EQ(listing.find("H A S   B E C O M E   T I M E - I N V A R I A N T"), std::string::npos);
+    const auto v = f.listing_lines();
+    const int b = index_of(v, at(at("<!>", 6,
+                                    "Largest imbalance: net inflow 0.500000E-01 kg/s into element "
+                                    "E   1, 0.100000E+01 of the mass flows through it"),
+                                 127, "<!>"));
+    ASSERT_NE(b, -1);
+    EXPECT_EQ(v[b + 1], at(at("<!>", 6, "Last time step 0.100000E+01 s: a step cut short passes the "
+                                        "convergence test before the field is reached."),
+                           127, "<!>"));
+    EXPECT_EQ(v[b + 3], "<!>" + blanks(123) + "<!>");
+    EXPECT_EQ(v[b + 6], R);
+    EXPECT_NE(index_of(v, " " + f.rs.TITLE, b), -1);  // the flow printout follows
+    EXPECT_EQ(f.outs(), c.outs);
+    // No switch to the tracers; their printouts come before SAVE.
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "switch"), 0);
+    ASSERT_GE(ev.size(), 2u);
+    EXPECT_EQ(ev[ev.size() - 2], c.ntracr > 0 ? "printouts" : "MULTI");
   }
 }
 
