@@ -491,24 +491,27 @@ TEST(Cycit, SteadyFlowDeclaredWithoutTracers) {
 // no connection takes it away) is no steady field: where the flow would be
 // frozen (ten first-iteration steps, with or without tracers, or a flow
 // declared steady in a run with tracers) the run ends through the failure
-// exit instead, with the flow printout, the tracers' and SAVE. Without
-// tracers a declared steady flow goes on to the switch; a flow replayed from
-// VELOC is not the run's own and is not checked.
+// exit instead, with the flow printout, the tracers' and SAVE; so does a
+// flow-only run that ends by its step limit. Without tracers a declared
+// steady flow goes on to the switch; a flow replayed from VELOC is not the
+// run's own and is not checked.
 TEST(Cycit, UnbalancedFieldIsNoSteadyField) {
   struct Case {
     const char* what;
     int ntracr;
     const char* FLOWFI;
     bool replay;
+    int MCYC;
     int last_step;  // the step after which the run stops; 0: it ends normally
     int outs;       // flow printouts: the failure exit's, and the declaration's
   };
   const Case cases[] = {
-      {"flow only", 0, "transi", false, 10, 1},
-      {"tracers", 1, "transi", false, 10, 1},
-      {"tracers, declared steady", 1, "steady", false, 1, 1},
-      {"flow only, declared steady", 0, "steady", false, 10, 2},
-      {"replayed from VELOC", 0, "transi", true, 0, 0},
+      {"flow only", 0, "transi", false, 100, 10, 1},
+      {"flow only, ending by MCYC", 0, "transi", false, 3, 3, 1},
+      {"tracers", 1, "transi", false, 100, 10, 1},
+      {"tracers, declared steady", 1, "steady", false, 100, 1, 1},
+      {"flow only, declared steady", 0, "steady", false, 100, 10, 2},
+      {"replayed from VELOC", 0, "transi", true, 100, 0, 0},
   };
   std::string R;
   for (int i = 0; i < 43; ++i) R += "<!>";
@@ -517,7 +520,8 @@ TEST(Cycit, UnbalancedFieldIsNoSteadyField) {
     Executive f(c.ntracr, 1);
     f.rs.par.MCYPR = 1000;
     f.rs.trc.FLOWFI = c.FLOWFI;
-    f.rs.trc.MXTRDT = f.rs.par.MCYC;
+    f.rs.par.MCYC = c.MCYC;
+    f.rs.trc.MXTRDT = c.MCYC;
     if (c.replay) {
       f.put_file("VELOC", "");
       f.rs.par.MOP(24) = 9;
