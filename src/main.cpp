@@ -1,5 +1,7 @@
 // mirtal: the input deck on standard input, the listing on standard output,
 // the run's files in the working directory.
+#include <cstdio>
+
 #include "common/banner.h"
 #include "common/run_state.h"
 #include "flow/cycit.h"
@@ -8,7 +10,15 @@
 #include "tracer/accfac.h"
 #include "tracer/tracer_side.h"
 
-int main() {
+int main(int argc, char**) {
+  // A deck named on the command line would otherwise leave the program
+  // waiting for one on standard input.
+  if (argc > 1) {
+    std::fputs("usage: mirtal < deck > listing (the deck is read from standard input; mirtal "
+               "takes no arguments)\n",
+               stderr);
+    return 2;
+  }
   mirtal::RunState rs;
   // The stages above the input folder, wired once for the whole run.
   mirtal::Stages stages;
