@@ -1,0 +1,47 @@
+// A whole run of the program on an arbitrary deck, in process: the deck as
+// standard input, the files that follow it in the input (see companion.h)
+// laid out in a scratch working directory, the listing to a file beside it.
+// The tables get a budget of their own, so that a deck asking for more is a
+// failed allocation (status 1) rather than the fuzzer's out-of-memory; the
+// time of a run is bounded by the fuzzer's -timeout.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/run_state.h"
+#include "harness.h"
+#include "flow/cycit.h"
+#include "flow/multi.h"
+#include "flow/thyme.h"
+#include "input/program.h"
+#include "meshmaker/meshm.h"
+#include "tracer/accfac.h"
+
+namespace {
+constexpr int64_t kTableBudget = int64_t{256} << 20;
+std::filesystem::path g_root, g_work;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_root = mirtal::fuzz::scratch_directory("run");
+  g_work = g_root / "work";
+  std::filesystem::create_directory(g_work);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace mirtal;
+  const fuzz::FuzzInput input = fuzz::split_input(data, size);
+  fuzz::lay_out(g_work, input.files);
+
+  RunState rs;
+  rs.hooks.MESHM = MESHM;
+  rs.hooks.MULTI = MULTI;
+  rs.hooks.ACCFAC = ACCFAC;
+  rs.hooks.THYME = THYME;
+  rs.hooks.CYCIT = [](RunState& s) { CYCIT(s, {flow_calls(), {}}); };
+  rs.files.dir = g_work.string();
+  rs.dims.table_limit = kTableBudget;
+  fuzz::run_checked(rs, input.deck, g_root / "listing");
+  return 0;
+}
