@@ -334,7 +334,8 @@ int run_program(RunState& rs) {
   } catch (const RunStop& stop) {
     rs.files.flush_all();
     if (!stop.message.empty()) {
-      std::fputs(stop.message.c_str(), stderr);
+      // With its length: a field's text may hold a NUL byte.
+      std::fwrite(stop.message.data(), 1, stop.message.size(), stderr);
       if (stop.message.back() != '\n') std::fputc('\n', stderr);
       std::fflush(stderr);
     }

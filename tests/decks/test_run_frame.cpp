@@ -348,5 +348,15 @@ TEST(RunFrame, DeckEndingBeforeEndfiIsARecordLayerError) {
   }
 }
 
+// A NUL byte in a field is part of the text the message quotes: the whole
+// message reaches standard error.
+TEST(RunFrame, MessageQuotesAFieldWithANulByteWhole) {
+  const std::string field = std::string("     ") + '\0' + "  20";  // columns 11-20 of (2I10,I2,2X,A6)
+  const DeckRun r = DeckDir().run(kHeader + "        10" + field + " 5\n" + kDims.substr(23));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "error reading standard input, record 2, columns 11-20: expected an integer "
+                   "(I10), found \"" + field + "\"\n");
+}
+
 }  // namespace
 }  // namespace mirtal::deck_test
