@@ -72,7 +72,14 @@ class DeckDir {
   std::string read(const std::string& name) const { return test::slurp(work_ / name); }
 
   // Runs the program on `deck` in this directory (files of earlier runs stay).
-  DeckRun run(std::string_view deck) const {
+  // `unprivileged`: as the user nobody when the tests run as root, whose
+  // writes no file permission stops.
+  DeckRun run(std::string_view deck, bool unprivileged = false) const {
+    const bool drop = unprivileged && geteuid() == 0;
+    if (drop) {
+      std::filesystem::permissions(root_, std::filesystem::perms(0755));
+      std::filesystem::permissions(work_, std::filesystem::perms(0777));
+    }
     const auto in = root_ / "stdin", out = root_ / "stdout", err = root_ / "stderr";
     {
       std::ofstream f(in, std::ios::binary | std::ios::trunc);
@@ -85,7 +92,9 @@ class DeckDir {
       const int fi = open(in.c_str(), O_RDONLY);
       const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fi < 0 || fo < 0 || fe < 0 || chdir(work_.c_str()) != 0) _exit(127);
+      if (fi < 0 || fo < 0 || fe < 0) _exit(127);
+      if (drop && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+      if (chdir(work_.c_str()) != 0) _exit(127);
       dup2(fi, 0);
       dup2(fo, 1);
       dup2(fe, 2);

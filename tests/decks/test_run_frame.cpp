@@ -358,5 +358,37 @@ TEST(RunFrame, MessageQuotesAFieldWithANulByteWhole) {
                    "(I10), found \"" + field + "\"\n");
 }
 
+// An old file that the run must write and cannot: the run stops with the
+// file's name and the cause before anything of it depends on the file, and
+// the file is as it was.
+TEST(RunFrame, ReadOnlyFileThatTheRunWritesStopsItAtOnce) {
+  const std::string element_deck = kHeader + kDims + kTitle + "\nELEME\n" +
+                                   "A11 1              1\n\nENDFI\n";
+  const std::string flow_deck =
+      test::slurp(std::filesystem::path(MIRTAL_SOURCE_DIR) / "tests/decks/hydrostatic/hydrostatic.deck");
+  const struct {
+    std::string file, deck, listing_end;
+  } cases[] = {
+      {"ALLOC", kInputCheck, ""},
+      {"VERS", kInputCheck, " FILE *VERS*  EXISTS --- OPEN AS AN OLD FILE\n"},
+      {"LINEQ", kInputCheck, " FILE *LINEQ* EXISTS --- OPEN AS AN OLD FILE\n"},
+      {"MESH", element_deck, " WRITE FILE *MESH* FROM INPUT DATA\n"},
+      {"SAVE", flow_deck, " FILE *VELOC* DOES NOT EXIST --- OPEN AS A NEW FILE\n"},
+      {"VELOC", flow_deck, " FILE *VELOC* EXISTS --- OPEN AS AN OLD FILE\n"},
+  };
+  for (const auto& c : cases) {
+    DeckDir dir;
+    dir.put(c.file, "an earlier run's record\n");
+    std::filesystem::permissions(dir.path() / c.file, std::filesystem::perms(0444));
+    const DeckRun r = dir.run(c.deck, true);
+    EXPECT_EQ(r.status, 2) << c.file << "\n" << r.err;
+    EXPECT_EQ(r.err, "error writing " + c.file + ": the file cannot be written (Permission denied)\n");
+    EXPECT_TRUE(r.out.size() >= c.listing_end.size() &&
+                r.out.compare(r.out.size() - c.listing_end.size(), std::string::npos, c.listing_end) == 0)
+        << c.file << "\n" << r.out;
+    EXPECT_EQ(dir.read(c.file), "an earlier run's record\n") << c.file;
+  }
+}
+
 }  // namespace
 }  // namespace mirtal::deck_test
