@@ -327,25 +327,36 @@ void MAIN(RunState& rs) {
 }
 
 int run_program(RunState& rs) {
+  RunStop end;
   try {
     if (!rs.files.in.is_open()) rs.files.in.open_stdin();
     if (!rs.files.out.is_open()) rs.files.out.open_stdout();
     MAIN(rs);
   } catch (const RunStop& stop) {
-    rs.files.flush_all();
-    if (!stop.message.empty()) {
-      // With its length: a field's text may hold a NUL byte.
-      std::fwrite(stop.message.data(), 1, stop.message.size(), stderr);
-      if (stop.message.back() != '\n') std::fputc('\n', stderr);
-      std::fflush(stderr);
-    }
-    return stop.status;
+    end = stop;
   } catch (...) {
-    rs.files.flush_all();
+    try {
+      rs.files.flush_all();
+    } catch (const RunStop&) {
+    }
     throw;
   }
-  rs.files.flush_all();
-  return 0;
+  // The last records can fail too (a full disk): a run whose files did not
+  // get them has not done its job.
+  try {
+    rs.files.flush_all();
+  } catch (const RunStop& stop) {
+    if (end.status == 0) end.status = stop.status;
+    end.message += end.message.empty() || end.message.back() == '\n' ? "" : "\n";
+    end.message += stop.message;
+  }
+  if (!end.message.empty()) {
+    // With its length: a field's text may hold a NUL byte.
+    std::fwrite(end.message.data(), 1, end.message.size(), stderr);
+    if (end.message.back() != '\n') std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+  return end.status;
 }
 
 }  // namespace mirtal

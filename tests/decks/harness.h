@@ -39,6 +39,15 @@ struct DeckRun {
   int status = -1;  // exit status; 128 + signal number when killed by a signal
 };
 
+// How a run differs from the plain one.
+struct RunOptions {
+  // As the user nobody when the tests run as root, whose writes no file
+  // permission stops.
+  bool unprivileged = false;
+  // The listing to this file (e.g. "/dev/full") instead of one the harness reads back.
+  std::string listing;
+};
+
 // A working directory that lives as long as the object. The directory holds
 // only the run's files; the deck and the captured streams are kept beside it.
 class DeckDir {
@@ -72,10 +81,8 @@ class DeckDir {
   std::string read(const std::string& name) const { return test::slurp(work_ / name); }
 
   // Runs the program on `deck` in this directory (files of earlier runs stay).
-  // `unprivileged`: as the user nobody when the tests run as root, whose
-  // writes no file permission stops.
-  DeckRun run(std::string_view deck, bool unprivileged = false) const {
-    const bool drop = unprivileged && geteuid() == 0;
+  DeckRun run(std::string_view deck, const RunOptions& options = {}) const {
+    const bool drop = options.unprivileged && geteuid() == 0;
     if (drop) {
       std::filesystem::permissions(root_, std::filesystem::perms(0755));
       std::filesystem::permissions(work_, std::filesystem::perms(0777));
@@ -90,7 +97,8 @@ class DeckDir {
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
       const int fi = open(in.c_str(), O_RDONLY);
-      const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int fo = open(options.listing.empty() ? out.c_str() : options.listing.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fi < 0 || fo < 0 || fe < 0) _exit(127);
       if (drop && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);

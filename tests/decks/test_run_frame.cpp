@@ -380,7 +380,7 @@ TEST(RunFrame, ReadOnlyFileThatTheRunWritesStopsItAtOnce) {
     DeckDir dir;
     dir.put(c.file, "an earlier run's record\n");
     std::filesystem::permissions(dir.path() / c.file, std::filesystem::perms(0444));
-    const DeckRun r = dir.run(c.deck, true);
+    const DeckRun r = dir.run(c.deck, {.unprivileged = true});
     EXPECT_EQ(r.status, 2) << c.file << "\n" << r.err;
     EXPECT_EQ(r.err, "error writing " + c.file + ": the file cannot be written (Permission denied)\n");
     EXPECT_TRUE(r.out.size() >= c.listing_end.size() &&
@@ -388,6 +388,17 @@ TEST(RunFrame, ReadOnlyFileThatTheRunWritesStopsItAtOnce) {
         << c.file << "\n" << r.out;
     EXPECT_EQ(dir.read(c.file), "an earlier run's record\n") << c.file;
   }
+}
+
+// A listing that cannot be written, even at the last flush: status 2 and
+// the cause, instead of a crash or a run that looks done.
+TEST(RunFrame, ListingOnAFullDiskIsARecordLayerError) {
+  DeckDir dir;
+  const DeckRun r = dir.run(kInputCheck, {.listing = "/dev/full"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "error writing standard output: No space left on device\n");
+  // The other files still got their records.
+  EXPECT_EQ(dir.read("ALLOC"), alloc_log(155));
 }
 
 }  // namespace
