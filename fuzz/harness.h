@@ -40,11 +40,11 @@ struct FuzzInput {
   std::vector<Companion> files;
 };
 
-// The fixed names of the run's files. SAVECON and the tracer files are
-// opened under names of their own and join this list when they are read.
-inline constexpr std::array<std::string_view, 17> kFileNames = {
-    "MESH",  "INCON",  "GENER", "MINC",     "SAVE",       "VELOC",      "RANDOM", "INDEX", "UNVEC",
-    "VERS",  "ALLOC",  "LINEQ", "TABLE",    "CONN_act",   "Plot_coord", "Plot_PSdat", "SAVECON"};
+// The fixed names of the run's files. The Laplace formulation's SAVECON
+// files (SAVECON_0a.txt ...) join them once they are read.
+inline constexpr std::array<std::string_view, 16> kFileNames = {
+    "MESH", "INCON", "GENER", "MINC",  "SAVE",     "VELOC",      "RANDOM",     "INDEX",
+    "UNVEC", "VERS", "ALLOC", "LINEQ", "TABLE",    "CONN_act",   "Plot_coord", "Plot_PSdat"};
 
 inline bool known_name(std::string_view n) {
   for (std::string_view k : kFileNames)
