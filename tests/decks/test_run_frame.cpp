@@ -390,6 +390,21 @@ TEST(RunFrame, ReadOnlyFileThatTheRunWritesStopsItAtOnce) {
   }
 }
 
+// Old files that the run only opens and reads may be read-only: an input
+// check over them ends normally and leaves them as they were.
+TEST(RunFrame, ReadOnlyFilesThatTheRunDoesNotWriteAreNoError) {
+  DeckDir dir;
+  const std::vector<std::string> names = {"MESH", "INCON", "GENER", "SAVE", "TABLE"};
+  for (const std::string& f : names) {
+    dir.put(f, f + " of an earlier run\n");
+    std::filesystem::permissions(dir.path() / f, std::filesystem::perms(0444));
+  }
+  const DeckRun r = dir.run(kInputCheck, {.unprivileged = true});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const std::string& f : names) EXPECT_EQ(dir.read(f), f + " of an earlier run\n");
+}
+
 // A listing that cannot be written, even at the last flush: status 2 and
 // the cause, instead of a crash or a run that looks done.
 TEST(RunFrame, ListingOnAFullDiskIsARecordLayerError) {
