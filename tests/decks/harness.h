@@ -11,6 +11,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -46,6 +47,9 @@ struct RunOptions {
   bool unprivileged = false;
   // The listing to this file (e.g. "/dev/full") instead of one the harness reads back.
   std::string listing;
+  // An address-space limit in bytes (0: none), for decks that ask for more
+  // memory than a test may take.
+  uint64_t address_space = 0;
 };
 
 // A working directory that lives as long as the object. The directory holds
@@ -102,6 +106,10 @@ class DeckDir {
       const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fi < 0 || fo < 0 || fe < 0) _exit(127);
       if (drop && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+      if (options.address_space > 0) {
+        const rlimit limit{options.address_space, options.address_space};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+      }
       if (chdir(work_.c_str()) != 0) _exit(127);
       dup2(fi, 0);
       dup2(fo, 1);
