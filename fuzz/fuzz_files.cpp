@@ -2,7 +2,7 @@
 // the input chooses the deck the files go with (letters: 8 for 8-character
 // names, T for two tracers, M for a secondary mesh read from MINC, A for the
 // extraction of the active connections); the files follow it as in
-// companion.h. The deck has no mesh, source or initial-condition blocks, so
+// harness.h. The deck has no mesh, source or initial-condition blocks, so
 // that everything of those comes from the files; the run stops where the
 // simulation would begin.
 #include <cstdint>

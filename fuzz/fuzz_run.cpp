@@ -1,9 +1,10 @@
 // A whole run of the program on an arbitrary deck, in process: the deck as
-// standard input, the files that follow it in the input (see companion.h)
+// standard input, the files that follow it in the input (see harness.h)
 // laid out in a scratch working directory, the listing to a file beside it.
 // The tables get a budget of their own, so that a deck asking for more is a
 // failed allocation (status 1) rather than the fuzzer's out-of-memory; the
-// time of a run is bounded by the fuzzer's -timeout.
+// time of a run is bounded by the fuzzer's -timeout. fuzz_replay runs the
+// corpus through the program itself, with its own standard input and budget.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
