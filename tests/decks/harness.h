@@ -52,6 +52,20 @@ struct RunOptions {
   uint64_t address_space = 0;
 };
 
+// Whether RunOptions::unprivileged can take effect: not root, or root that
+// may become the user nobody (not so in every container).
+inline bool can_run_unprivileged() {
+  if (geteuid() != 0) return true;
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? 0 : 1);
+  int ws = 0;
+  while (waitpid(pid, &ws, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
+}
+
 // A working directory that lives as long as the object. The directory holds
 // only the run's files; the deck and the captured streams are kept beside it.
 class DeckDir {

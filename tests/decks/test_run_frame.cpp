@@ -362,6 +362,7 @@ TEST(RunFrame, MessageQuotesAFieldWithANulByteWhole) {
 // file's name and the cause before anything of it depends on the file, and
 // the file is as it was.
 TEST(RunFrame, ReadOnlyFileThatTheRunWritesStopsItAtOnce) {
+  if (!can_run_unprivileged()) GTEST_SKIP() << "no user here whose writes permissions stop";
   const std::string element_deck = kHeader + kDims + kTitle + "\nELEME\n" +
                                    "A11 1              1\n\nENDFI\n";
   const std::string flow_deck =
@@ -393,6 +394,7 @@ TEST(RunFrame, ReadOnlyFileThatTheRunWritesStopsItAtOnce) {
 // Old files that the run only opens and reads may be read-only: an input
 // check over them ends normally and leaves them as they were.
 TEST(RunFrame, ReadOnlyFilesThatTheRunDoesNotWriteAreNoError) {
+  if (!can_run_unprivileged()) GTEST_SKIP() << "no user here whose writes permissions stop";
   DeckDir dir;
   const std::vector<std::string> names = {"MESH", "INCON", "GENER", "SAVE", "TABLE"};
   for (const std::string& f : names) {
