@@ -4,9 +4,10 @@
 // vectors 17 times), measured in the same run, and the ratio. Then the
 // set-up of one solve from the triads as the assembly leaves them (the
 // conversion to the column format and the incomplete factorisation) beside
-// the iteration and beside the factorisation alone, with the conversion by
-// the plain sort of every entry (what it costs without its scratch) for
-// comparison.
+// the iteration and beside the factorisation alone, for a solve that finds
+// the order of the column format kept by an earlier one and for the first,
+// with the conversion by the plain sort of every entry (what it costs
+// without its scratch) for comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/solver_state.h"
 #include "solvers/iterative.h"
 
 namespace {
@@ -187,26 +189,40 @@ void BM_DslucsIterationVersusStream(benchmark::State& state) {
 BENCHMARK(BM_DslucsIterationVersusStream)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The set-up of one solve: conversion of fresh triads and the incomplete
-// factorisation, as every solve of a run does it.
+// factorisation, as every solve of a run does it, with the order of the
+// column format kept from an earlier solve of the same pattern (every solve
+// but a run's first), and the first solve's, which makes that order.
 void BM_DslucsSetUp(benchmark::State& state) {
   static Problem p = build();
   const Problem triads = p;  // as the assembly leaves them
   solve_seconds(p, 0);
-  double best_iter = 1e30, best_setup = 1e30, best_ilu = 1e30, best_sorted = 1e30;
+  mirtal::ColumnOrder order;
+  auto setup = [&](Problem& q, mirtal::ColumnOrder* kept) {
+    mirtal::IterativeArgs a = args(q);
+    a.order = kept;
+    int ITER = 0, IERR = 0;
+    double ERR = 0;
+    mirtal::IluLayout lay;
+    const double t0 = seconds_now();
+    mirtal::ilu_setup("DSLUCS", a, 10, 7 * int64_t(q.N), ITER, ERR, IERR, lay);
+    return seconds_now() - t0;
+  };
+  double best_iter = 1e30, best_setup = 1e30, best_first = 1e30, best_ilu = 1e30,
+         best_sorted = 1e30;
   for (auto _ : state) {
     best_iter = std::min(best_iter, (solve_seconds(p, kIterations) - solve_seconds(p, 0)) /
                                         kIterations);
     for (int k = 0; k < 3; ++k) {
       Problem q = triads;
-      mirtal::IterativeArgs a = args(q);
-      int ITER = 0, IERR = 0;
-      double ERR = 0;
-      mirtal::IluLayout lay;
-      double t0 = seconds_now();
-      mirtal::ilu_setup("DSLUCS", a, 10, 7 * int64_t(q.N), ITER, ERR, IERR, lay);
-      best_setup = std::min(best_setup, seconds_now() - t0);
+      mirtal::ColumnOrder fresh;
+      best_first = std::min(best_first, setup(q, &fresh));
+      q = triads;
+      setup(q, &order);  // the run's first solve
+      q = triads;
+      best_setup = std::min(best_setup, setup(q, &order));
       // The factorisation alone, on the converted matrix.
-      t0 = seconds_now();
+      mirtal::IterativeArgs a = args(q);
+      double t0 = seconds_now();
       mirtal::iluset_at(q.N, a.IRN, a.ICN, a.CO, a.RWORK, a.IWORK);
       best_ilu = std::min(best_ilu, seconds_now() - t0);
       // The conversion by the plain sort, without scratch.
@@ -218,13 +234,16 @@ void BM_DslucsSetUp(benchmark::State& state) {
     }
   }
   state.counters["setup_ms"] = best_setup * 1e3;
+  state.counters["first_setup_ms"] = best_first * 1e3;
   state.counters["ilu_ms"] = best_ilu * 1e3;
   state.counters["iteration_ms"] = best_iter * 1e3;
   std::printf("DSLUCS set-up, N = %d: %.1f ms, %.2f iterations (target at most 6) and %.2f times "
-              "the incomplete factorisation alone (%.1f ms; target at most 2); with the "
+              "the incomplete factorisation alone (%.1f ms; target at most 2); a run's first, "
+              "which keeps the order of the column format, %.1f ms, %.2f times; with the "
               "conversion by the plain sort it would be %.1f ms, %.2f iterations\n",
               p.N, best_setup * 1e3, best_setup / best_iter, best_setup / best_ilu,
-              best_ilu * 1e3, best_sorted * 1e3, best_sorted / best_iter);
+              best_ilu * 1e3, best_first * 1e3, best_first / best_ilu, best_sorted * 1e3,
+              best_sorted / best_iter);
 }
 
 BENCHMARK(BM_DslucsSetUp)->Iterations(2)->Unit(benchmark::kMillisecond);

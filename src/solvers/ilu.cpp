@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/record.h"
+#include "common/solver_state.h"
 #include "solvers/iterative.h"
 
 namespace mirtal {
@@ -317,9 +318,14 @@ bool ilu_setup(const char* name, const IterativeArgs& a, int64_t int_base, int64
     IERR = 3;
     return false;
   }
-  TRICOL(N, a.NNZ, a.IRN, a.ICN, a.CO, a.log, a.IWORK, a.RWORK);
   int64_t NLOWER = 0, NUPPER = 0;
-  count_triangles(N, a.IRN, a.ICN, NLOWER, NUPPER);
+  if (TRICOL(N, a.NNZ, a.IRN, a.ICN, a.CO, a.log, a.IWORK, a.RWORK, a.order)) {
+    // Counted on the way: one head per column.
+    NLOWER = a.order->NLOWER;
+    NUPPER = a.NNZ - N - NLOWER;
+  } else {
+    count_triangles(N, a.IRN, a.ICN, NLOWER, NUPPER);
+  }
   lay = ilu_layout(N, NLOWER, NUPPER, int_base, real_tail);
   if (!WRKCHK(name, lay, a.RWORK.size(), a.IWORK.size(), IERR, ITER, ERR, a.log)) return false;
   IERR = 0;

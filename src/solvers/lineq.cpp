@@ -229,6 +229,7 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
   a.RWORK = Vec<double>(sys.RWORK.data(), NRWORK(rs));
   a.IWORK = Vec<int>(sys.IWORK.data(), NIWORK(rs));
   a.log = &rs.files.LINEQ;
+  a.order = &S.columns;
 
   double TOLER = tolerance, ERR = 0.0;
   int ITER = 0, IERR = 0;
