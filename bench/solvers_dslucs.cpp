@@ -236,11 +236,11 @@ void BM_DslucsSetUp(benchmark::State& state) {
     mirtal::ilu_setup("DSLUCS", a, 10, 7 * int64_t(q.N), ITER, ERR, IERR, lay);
     return seconds_now() - t0;
   };
-  double best_iter = 1e30, best_setup = 1e30, best_first = 1e30, best_ilu = 1e30,
-         best_sorted = 1e30;
+  double best_full = 1e30, best_none = 1e30, best_setup = 1e30, best_first = 1e30,
+         best_ilu = 1e30, best_sorted = 1e30;
   for (auto _ : state) {
-    best_iter = std::min(best_iter, (solve_seconds(p, kIterations) - solve_seconds(p, 0)) /
-                                        kIterations);
+    best_full = std::min(best_full, solve_seconds(p, kIterations));
+    best_none = std::min(best_none, solve_seconds(p, 0));
     for (int k = 0; k < 3; ++k) {
       Problem q = triads;
       mirtal::ColumnOrder fresh;
@@ -262,6 +262,7 @@ void BM_DslucsSetUp(benchmark::State& state) {
       best_sorted = std::min(best_sorted, seconds_now() - t0 + best_ilu);
     }
   }
+  const double best_iter = (best_full - best_none) / kIterations;
   state.counters["setup_ms"] = best_setup * 1e3;
   state.counters["first_setup_ms"] = best_first * 1e3;
   state.counters["ilu_ms"] = best_ilu * 1e3;
@@ -275,7 +276,7 @@ void BM_DslucsSetUp(benchmark::State& state) {
               best_sorted / best_iter);
 }
 
-BENCHMARK(BM_DslucsSetUp)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DslucsSetUp)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
