@@ -120,6 +120,7 @@ struct StepState {
                   // 3 generation table exceeded, 5 no parameters found
   int KRESTO = 0;  // 1 while EOS re-evaluates the start-of-step state
   std::string FLOWST = "transi";
+  double TSTEDY = 0;  // the time the flow became steady
   // --- Time-step executive and step control (CYCIT, CONVER, TSTEP) ---
   int IPRNOW = 0;     // 1: print at the end of this step
   int MINDLT = 0;     // smallest tracer step count after the last tracer dispatch

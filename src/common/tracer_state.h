@@ -17,9 +17,35 @@ struct SorbedPhaseSums {
   Array1<T> SORCOF, SORINI;
 };
 
+// The connection flows of the SAVECON file last read, kept while the
+// simulation time stays in that file's time bin (bin -1: none read yet).
+struct SaveconFlows {
+  int bin = -1;
+  Array1<double> FLO;  // NCON entries
+};
+
+// The held amounts at the start of the window of the tracer last solved in
+// De Hoog form: its daughter's assembly needs them once the parent's SORB1
+// and SORB2 hold the window's end (tracer 0: none kept).
+struct WindowStartAmounts {
+  int tracer = 0;
+  Array1<double> SORB1, SORB2;  // MNEL entries
+};
+
+// The De Hoog executive's element values at the intermediate print times
+// of the current window, (element, output j = 1..NFRACT - 1): dissolved mass
+// fraction, primary and secondary sorbed or filtered amount. Made on their
+// first use for the mesh and NFRACT.
+struct IntermediateValues {
+  Array2<double> dissolved, primary, secondary;
+};
+
 struct TracerState {
   SorbedPhaseSums<double> stehfest;
   SorbedPhaseSums<std::complex<double>> dehoog;
+  SaveconFlows savecon;
+  WindowStartAmounts window_start;
+  IntermediateValues dehoog_print;
 };
 
 }  // namespace mirtal

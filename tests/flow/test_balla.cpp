@@ -181,6 +181,15 @@ struct TracerBalances : Balances {
     for (int k : {3, 5, 6})
       for (int n = 1; n <= 4; ++n) et.XTR(k, n) = et.SORB1(k, n) = et.SORB2(k, n) = 7.0;
   }
+  // What a De Hoog intermediate printout leaves for E 1 and E 2.
+  void intermediate_printout_values() {
+    rs.elem.DXTR(1) = 2.0e-3;
+    rs.elem.DXTR(2) = 2.0e-3;
+    rs.lap.SORB1PRT.allocate(6);
+    rs.lap.SORB2PRT.allocate(6);
+    rs.lap.SORB1PRT(1) = 1.0e-3;
+    rs.lap.SORB2PRT(2) = 1.0e-3;
+  }
 };
 
 TEST(Balla, AllTracersInPlaceAndInTheLayer) {
@@ -262,12 +271,7 @@ TEST(Balla, SingleTracerCallsKeepTheCarrierForItsSolute) {
 TEST(Balla, IntermediatePrintoutValues) {
   TracerBalances f;
   f.rs.n.NTRACR = 1;
-  f.rs.elem.DXTR(1) = 2.0e-3;
-  f.rs.elem.DXTR(2) = 2.0e-3;
-  f.rs.lap.SORB1PRT.allocate(6);
-  f.rs.lap.SORB2PRT.allocate(6);
-  f.rs.lap.SORB1PRT(1) = 1.0e-3;
-  f.rs.lap.SORB2PRT(2) = 1.0e-3;
+  f.intermediate_printout_values();
   BALLA(f.rs, 1, 3600.0, 1);
   // In place, weight v (S - 0.1): liquid 2 (0.9 + 0.4) = 2.6; primary 2e-3; secondary 4e-3.
   const auto v = f.listing_lines();
@@ -296,6 +300,62 @@ TEST(Balla, TimeSeriesRecords) {
             ? " 8.640000000000E+04 -1.000000000000E-06  2.500000000000E-07  1.536000000000E+00\n"
             : "";
     EXPECT_EQ(f.rs.files.Plot_tracer[0].contents(), want) << kdata;
+  }
+}
+
+// Every tracer of the all-tracer call has its record in its own file, the
+// carried solute's from its carrier's sums.
+TEST(Balla, TimeSeriesRecordOfEveryTracer) {
+  TracerBalances f;
+  f.rs.trc.NOPRNT = 1;
+  f.rs.par.MOP(22) = 9;
+  f.rs.par.KDATA = 1;
+  f.rs.files.Plot_tracer.resize(4);
+  for (int n = 0; n < 4; ++n) f.rs.files.Plot_tracer[n].open_text("Plot", "");
+  BALLA(f.rs, 0, 0.0, 0);
+  const char* totals[] = {" 1.536000000000E+00", " 2.400000000000E-02", " 3.006000000000E+00",
+                          " 7.515000000000E-01"};
+  for (int n = 0; n < 4; ++n)
+    EXPECT_EQ(f.rs.files.Plot_tracer[n].contents(),
+              std::string(" 8.640000000000E+04 ") + totals[n] + "\n")
+        << n + 1;
+}
+
+// A balance of an intermediate De Hoog printout stamps its record with the
+// time given, not the simulation time.
+TEST(Balla, TimeSeriesRecordAtTheTimeGiven) {
+  TracerBalances f;
+  f.rs.n.NTRACR = 1;
+  f.rs.trc.NOPRNT = 1;
+  f.rs.par.MOP(22) = 9;
+  f.rs.par.KDATA = 2;
+  f.rs.tr.FLXTOP(1) = 3.0e-6;
+  f.rs.tr.FLXBOT(1) = -2.5e-7;
+  f.intermediate_printout_values();
+  f.rs.files.Plot_tracer.resize(1);
+  f.rs.files.Plot_tracer[0].open_text("Plot_Sol 1", "");
+  BALLA(f.rs, 1, 3600.0, 1);
+  EXPECT_EQ(f.rs.files.Plot_tracer[0].contents(),
+            " 3.600000000000E+03  3.000000000000E-06 -2.500000000000E-07  2.606000000000E+00\n");
+}
+
+// No record without the reduced printout, without the plot option 9, or for
+// a KDATA other than 1 and 2 (the detail digit does not count).
+TEST(Balla, NoTimeSeriesRecord) {
+  struct Case {
+    int kdata, noprnt, mop22;
+  };
+  for (const Case k : {Case{11, 1, 9}, Case{12, 1, 9}, Case{1, 0, 9}, Case{2, 1, 8}}) {
+    TracerBalances f;
+    f.rs.n.NTRACR = 1;
+    f.rs.trc.NOPRNT = k.noprnt;
+    f.rs.par.MOP(22) = k.mop22;
+    f.rs.par.KDATA = k.kdata;
+    f.rs.files.Plot_tracer.resize(1);
+    f.rs.files.Plot_tracer[0].open_text("Plot_Sol 1", "");
+    BALLA(f.rs, 0, 0.0, 0);
+    EXPECT_EQ(f.rs.files.Plot_tracer[0].contents(), "")
+        << k.kdata << " " << k.noprnt << " " << k.mop22;
   }
 }
 

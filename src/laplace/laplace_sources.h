@@ -1,0 +1,36 @@
+// Sinks and sources of the Laplace-space tracer equation, and the transform
+// of a value that decays as a member of a chain. The Stehfest forms take a
+// real parameter s, the De Hoog forms a complex p. A source's injected
+// value x = QTRAC(j, n) is a mass fraction of the injected water when
+// x >= 0; when x < 0, |x| is a tracer mass rate in kg/s, whatever the water
+// rate. Its transform is x/q, or for a decaying injection (QCONC "D") of a
+// decaying parent or of the daughter of one, the transform of the chain
+// member starting at x; it is kept in QTRLAP for the executive, which
+// inverts it, and for the daughter, which grows from it. Production takes
+// the element's own tracer with the water and sits on the diagonal.
+#pragma once
+
+#include "common/run_state.h"
+
+namespace mirtal {
+
+// X_LAPL: A/(lambda + s) when m is n itself; otherwise that plus the
+// in-growth B*lambda_P*(M_n/M_P)/(lambda + s) from the transform B of the
+// parent, which is always tracer n - 1.
+double X_LAPL(RunState& rs, int n, int m, double s, double A, double B);
+
+// XH_LAPL: x0/(p + lambda_f) when n is f, else
+// (x0 + lambda_P*(M_n/M_P)*F)/(p + lambda_n) with F the transform of
+// member n - 1.
+cplx XH_LAPL(RunState& rs, int n, int f, cplx p, double x0, cplx F);
+
+// LQTRCR: the sources of tracer n at the Stehfest parameter s (index k)
+// added to RES and to the diagonal triads (triad e of element e), and
+// QTRLAP(., n, k). Sources without an active element are skipped.
+void LQTRCR(RunState& rs, int n, double s, int k);
+
+// HQTRCR: the same at the De Hoog parameter p; k = 0 writes the real
+// layout, k >= 1 the complex one.
+void HQTRCR(RunState& rs, int n, cplx p, int k);
+
+}  // namespace mirtal
