@@ -167,7 +167,8 @@ bool counting_sort(int N, int64_t NNZ, Vec<int> IRN, Vec<int> ICN, Vec<double> C
 
 // Places ahead at which the gather fetches its triads: they come from as
 // many streams as a column has entries, too many for the hardware to follow.
-// The order holds as many places more, so that the last ones fetch triad 1.
+// The order holds that many places more, naming triad 1, so that the last
+// places fetch without a test.
 constexpr int64_t kGatherAhead = 128;
 
 enum class Kept { made, sort_needed, no_room };
