@@ -2,13 +2,13 @@
 // one iteration beside the time the machine needs just to stream, pass by
 // pass, what one iteration must read and write (the matrix and the factors
 // twice, 17 vector reads and 12 vector writes), measured in the same run,
-// and the ratio. Then the
-// set-up of one solve from the triads as the assembly leaves them (the
-// conversion to the column format and the incomplete factorisation) beside
-// the iteration and beside the factorisation alone, for a solve that finds
-// the order of the column format kept by an earlier one and for the first,
-// with the conversion by the plain sort of every entry (what it costs
-// without its scratch) for comparison.
+// and the ratio, also against the reads alone. Then the set-up of one solve
+// from the triads as the assembly leaves them (the conversion to the column
+// format and the incomplete factorisation) beside the iteration and beside
+// the factorisation alone, for a solve that finds the order of the column
+// format kept by an earlier one and for the first, with the conversion by
+// the plain sort of every entry (what it costs without its scratch) for
+// comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
