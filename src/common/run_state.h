@@ -36,8 +36,8 @@ struct Dimensions {
   // Second stage.
   int64_t MNZ = 0, LIRN = 0, LICN = 0, NRWORK = 0, NIWORK = 0;
   int64_t MLAPL = 0, MM = 0, M2LAPL = 0, MM2LAP = 0, MMSQLP = 0, MMMLAP = 0;
-  // Bytes the tables of the run may take (-1: the machine's memory and swap,
-  // found at the first allocation) and the bytes taken so far. A calloc that
+  // Bytes the tables of the run may take (-1: the memory and swap the machine
+  // has available, found at the first allocation) and the bytes taken so far. A calloc that
   // succeeds on an overcommitting system is no proof that the memory exists;
   // a table beyond this budget is a failed allocation instead of a later kill.
   int64_t table_limit = -1;
@@ -292,6 +292,10 @@ struct RunState {
   std::string TITLE;
   std::string MESHX = "    ";  // mesh marker: "ext1", "ext2" or blanks
   int ISKIP = 0, KSTART = 0, IVSUM = 0;
+  // Why RFILE skipped the simulation, for standard error.
+  std::string skip_reason;
+  // Input items the listing reports as unknown and skipped.
+  int dropped_input = 0;
   int NPSET = 0, NPRIM = 0, KSLOT7 = 0, NSPAR = 0;
   int64_t NGRWRK = 0;  // gradient area at the start of RWORK
   int IPATRN = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -268,10 +269,44 @@ TEST(RunFrame, WrongHeaderGivesOnlyTheHeaderBanner) {
                                   std::string(" VORTAN/MIRTAL MEMORY ALLOCATION"), std::string()}) {
     const DeckResult r = run_deck(first + "\n" + kDims + kTitle + "\nENDFI\n");
     EXPECT_EQ(r.run.status, 1) << first;
+    EXPECT_EQ(r.run.err,
+              "mirtal: The header 'VORTAN/MIRTAL MEMORY ALLOCATION' is missing at the top of the "
+              "input file (see the listing)\n")
+        << first;
     EXPECT_EQ(r.run.out, want) << first;
     EXPECT_EQ(r.file("ALLOC"), want) << first;
     EXPECT_FALSE(r.has_file("VERS")) << first;
   }
+}
+
+// The deck is read from standard input: the program given arguments says so
+// and stops before it reads or writes anything.
+TEST(RunFrame, ArgumentsGiveTheUsageLine) {
+  const std::vector<std::vector<std::string>> cases = {{"deck"}, {"--help"}, {"a", "b"}};
+  for (const auto& args : cases) {
+    DeckDir dir;
+    RunOptions options;
+    options.args = args;
+    const DeckRun r = dir.run(kInputCheck, options);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.err,
+              "usage: mirtal < deck > listing (the deck is read from standard input; mirtal takes no "
+              "arguments)\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << args[0];
+  }
+}
+
+TEST(RunFrame, RunToolPrintsItsUsage) {
+  FILE* p = popen("bash '" MIRTAL_SOURCE_DIR "/tools/run' --help 2>&1", "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  const int status = pclose(p);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(lines(out).at(0), "usage: tools/run [deck] [workdir]") << out;
+  EXPECT_NE(out.find("mirtal < deck"), std::string::npos) << out;
 }
 
 TEST(RunFrame, HeaderFollowedByMoreTextIsAccepted) {
@@ -297,6 +332,9 @@ TEST(RunFrame, MeshMarkerConflictStopsBeforeTheBlockIsRead) {
   DeckDir dir;
   const DeckRun r = dir.run(kHeader + kDims + kTitle + "\nELEMEext2\nAAA 1    1\n\nENDFI\n");
   EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "mirtal: The mesh type inicator MESHX = ext2 is in conflict with the # of characters in "
+            "the element name No_CEN = 5 (see the listing)\n");
   std::vector<std::string> expected = frame_head();
   const auto io = io_lines(false), title = title_lines(kTitle);
   expected.insert(expected.end(), io.begin(), io.end());
@@ -324,6 +362,22 @@ TEST(RunFrame, LowerCaseKeywordsAreReportedRecordByRecord) {
   const std::string expected = join(title_lines(kTitle)) + report + "param" + tail + report +
                                "    1" + tail + report + "End  " + tail + "\n HAVE READ KEYWORD *ENDFI*";
   EXPECT_NE(r.run.out.find(expected), std::string::npos) << r.run.out;
+  // The end is normal; standard error counts the reports.
+  EXPECT_EQ(r.run.err,
+            "mirtal: the listing holds 3 warnings of input skipped as unknown (material, element, "
+            "connection, source, initial condition or block label)\n");
+}
+
+// A capacity of the deck that the input exceeds: standard error names the
+// dimension record that declares it.
+TEST(RunFrame, CapacityBannerSaysWhichDimensionRecordToRaise) {
+  // ITRACR 1 in columns 71-72 of PARAM, with NTRCMX 0.
+  const DeckResult r = run_deck(kHeader + kDims + kTitle + "\nPARAM\n" + blanks(70) + " 1\nENDFI\n");
+  EXPECT_EQ(r.run.status, 1);
+  EXPECT_EQ(r.run.err,
+            "mirtal: The number of tracers ITRACR =  1 in PARAM exceeds the maximum allowable number "
+            "NTRCMX =  0; raise NTRCMX in columns 1-10 of dimension record 4 (record 5 of the deck) "
+            "(see the listing)\n");
 }
 
 TEST(RunFrame, DeckEndingBeforeEndfiIsARecordLayerError) {
@@ -341,11 +395,86 @@ TEST(RunFrame, DeckEndingBeforeEndfiIsARecordLayerError) {
     EXPECT_EQ(r.status, 2) << c.deck;
     EXPECT_NE(r.err.find("standard input"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("record " + c.record), std::string::npos) << r.err;
+    // One line, which also ends the listing.
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_TRUE(ends_with(r.out, "\n" + r.err)) << r.out;
     // What was written before the error is all there.
     EXPECT_NE(r.out.find(" FILE *TABLE* DOES NOT EXIST --- OPEN AS A NEW FILE\n"), std::string::npos);
     EXPECT_EQ(dir.read("ALLOC"), alloc_log(142));
     EXPECT_EQ(lines(dir.read("VERS")).size(), c.record == "6" ? 3u : 5u);
   }
+}
+
+// A NUL byte in a field is part of the text the message quotes: the whole
+// message reaches standard error.
+TEST(RunFrame, MessageQuotesAFieldWithANulByteWhole) {
+  const std::string field = std::string("     ") + '\0' + "  20";  // columns 11-20 of (2I10,I2,2X,A6)
+  const DeckRun r = DeckDir().run(kHeader + "        10" + field + " 5\n" + kDims.substr(23));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "error reading standard input, record 2, columns 11-20: expected an integer "
+                   "(I10), found \"" + field + "\"\n");
+}
+
+// An old file that the run must write and cannot: the run stops with the
+// file's name and the cause before anything of it depends on the file, and
+// the file is as it was.
+TEST(RunFrame, ReadOnlyFileThatTheRunWritesStopsItAtOnce) {
+  if (!can_run_unprivileged()) GTEST_SKIP() << "no user here whose writes permissions stop";
+  const std::string element_deck = kHeader + kDims + kTitle + "\nELEME\n" +
+                                   "A11 1              1\n\nENDFI\n";
+  const std::string flow_deck =
+      test::slurp(std::filesystem::path(MIRTAL_SOURCE_DIR) / "tests/decks/hydrostatic/hydrostatic.deck");
+  const struct {
+    std::string file, deck, listing_end;
+  } cases[] = {
+      {"ALLOC", kInputCheck, ""},
+      {"VERS", kInputCheck, " FILE *VERS*  EXISTS --- OPEN AS AN OLD FILE\n"},
+      {"LINEQ", kInputCheck, " FILE *LINEQ* EXISTS --- OPEN AS AN OLD FILE\n"},
+      {"MESH", element_deck, " WRITE FILE *MESH* FROM INPUT DATA\n"},
+      {"SAVE", flow_deck, " FILE *VELOC* DOES NOT EXIST --- OPEN AS A NEW FILE\n"},
+      {"VELOC", flow_deck, " FILE *VELOC* EXISTS --- OPEN AS AN OLD FILE\n"},
+  };
+  for (const auto& c : cases) {
+    DeckDir dir;
+    dir.put(c.file, "an earlier run's record\n");
+    std::filesystem::permissions(dir.path() / c.file, std::filesystem::perms(0444));
+    const DeckRun r = dir.run(c.deck, {.unprivileged = true});
+    EXPECT_EQ(r.status, 2) << c.file << "\n" << r.err;
+    EXPECT_EQ(r.err, "error writing " + c.file + ": the file cannot be written (Permission denied)\n");
+    // The listing stops there, and its last lines say why.
+    const std::string end = c.listing_end + "\n" + r.err;
+    EXPECT_TRUE(r.out.size() >= end.size() &&
+                r.out.compare(r.out.size() - end.size(), std::string::npos, end) == 0)
+        << c.file << "\n" << r.out;
+    EXPECT_EQ(dir.read(c.file), "an earlier run's record\n") << c.file;
+  }
+}
+
+// Old files that the run only opens and reads may be read-only: an input
+// check over them ends normally and leaves them as they were.
+TEST(RunFrame, ReadOnlyFilesThatTheRunDoesNotWriteAreNoError) {
+  if (!can_run_unprivileged()) GTEST_SKIP() << "no user here whose writes permissions stop";
+  DeckDir dir;
+  const std::vector<std::string> names = {"MESH", "INCON", "GENER", "SAVE", "TABLE"};
+  for (const std::string& f : names) {
+    dir.put(f, f + " of an earlier run\n");
+    std::filesystem::permissions(dir.path() / f, std::filesystem::perms(0444));
+  }
+  const DeckRun r = dir.run(kInputCheck, {.unprivileged = true});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const std::string& f : names) EXPECT_EQ(dir.read(f), f + " of an earlier run\n");
+}
+
+// A listing that cannot be written, even at the last flush: status 2 and
+// the cause, instead of a crash or a run that looks done.
+TEST(RunFrame, ListingOnAFullDiskIsARecordLayerError) {
+  DeckDir dir;
+  const DeckRun r = dir.run(kInputCheck, {.listing = "/dev/full"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "error writing standard output: No space left on device\n");
+  // The other files still got their records.
+  EXPECT_EQ(dir.read("ALLOC"), alloc_log(155));
 }
 
 }  // namespace

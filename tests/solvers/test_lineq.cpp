@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/record.h"
 #include "solvers/systems.h"
@@ -121,6 +125,50 @@ TEST_P(EachChoice, ComplexSystemAfterARealOneAgreesWithZgesv) {
 INSTANTIATE_TEST_SUITE_P(Choices2To6, EachChoice, ::testing::Values(2, 3, 4, 5, 6),
                          [](const auto& i) { return "MOP21_" + std::to_string(i.param); });
 
+// The iterative solvers convert each system by the order the last one kept
+// where it fits: every solve of a sequence (other values, the same entries
+// in another order, a pattern that compaction changes, a complex system, the
+// first one again) gives the bits of the same system solved in a run of its
+// own.
+TEST(Lineq, EachSolveAfterOthersGivesTheBitsOfAFreshRun) {
+  const System flow = seven_point(5, 4, 3, 0.5, 1.5);
+  System other = flow;
+  for (Triad& t : other.t) t.a *= 1.0 + 0.001 * t.i;
+  other.b = random_rhs(flow.n, 8);
+  System reordered = other;  // the same entries, two of them listed the other way round
+  std::swap(reordered.t[flow.n + 3], reordered.t[flow.n + 20]);
+  System dropped = other;
+  dropped.t[flow.n + 7].a = 0.0;  // left out by the compaction
+  const ComplexSystem complex = complex_seven_point(5, 4, 3, 0.7);
+  const std::vector<std::pair<const System*, int>> steps = {
+      {&flow, 1}, {&other, 1}, {&reordered, 1}, {&dropped, 1}, {&complex.real, 3}, {&complex.real, 3}, {&flow, 1}};
+  auto solve = [&](Rig& r, const System& s, int kind) {
+    r.load(s);
+    LINEQ(r.rs, kind, kRestoreCopy);
+    EXPECT_EQ(r.rs.step.IFAIL, 0);
+    std::vector<uint64_t> bits(s.n);
+    std::memcpy(bits.data(), r.rs.prim.RES.data(), bits.size() * sizeof(double));
+    return bits;
+  };
+  auto rig = [&](int mop21) {
+    auto r = std::make_unique<Rig>(flow.n, int64_t(complex.real.t.size()), mop21);
+    r->rs.n.NEL = r->rs.n.NEL_a = flow.n;
+    r->rs.trc.LPLACE = 1;
+    r->rs.trc.LPTYPE = "HOOG";
+    r->rs.trc.CRLAPL = 1e-12;
+    return r;
+  };
+  for (int mop21 : {2, 3, 4, 5}) {
+    SCOPED_TRACE("MOP(21) " + std::to_string(mop21));
+    auto run = rig(mop21);
+    for (size_t k = 0; k < steps.size(); ++k) {
+      SCOPED_TRACE("solve " + std::to_string(k + 1));
+      const auto& [s, kind] = steps[k];
+      EXPECT_EQ(solve(*run, *s, kind), solve(*rig(mop21), *s, kind));
+    }
+  }
+}
+
 // diag(2, 4, 8): every iterative solver ends in one iteration with ERR 0.
 System diagonal3() {
   System s;
@@ -210,6 +258,74 @@ TEST(Lineq, NonFiniteSolutionIsAFailureAtTheIterationLimit) {
                            " at [  12,  3] LINEQ FAILS, IFAIL = 1: SOLUTION IS NOT FINITE\n"),
               std::string::npos)
         << r.log();
+  }
+}
+
+// ||b - A x|| / ||b|| of the iterate the driver left in RES.
+double true_residual(const System& s, const RunState& rs) {
+  std::vector<double> r = s.b;
+  for (const Triad& e : s.t) r[e.i - 1] -= e.a * rs.prim.RES(e.j);
+  double rn = 0, bn = 0;
+  for (int i = 0; i < s.n; ++i) {
+    rn += r[i] * r[i];
+    bn += s.b[i] * s.b[i];
+  }
+  return std::sqrt(rn / bn);
+}
+
+// An iteration that breaks down, or ends further from the solution than its
+// zero start, is a failed solve: its reason follows the log record and DX
+// is left alone. The same systems solved properly by another choice pass.
+TEST(Lineq, BrokenDownOrWorseningSolveIsAFailure) {
+  // diag(1, -1) with b = (1, 1): b' A^-1 b = 0, so the bi-conjugate
+  // gradient's first inner product vanishes; conjugate gradient squared
+  // with the exact (diagonal) preconditioner solves it in one step.
+  System indefinite;
+  indefinite.n = 2;
+  indefinite.t = {{1, 1, 1}, {2, 2, -1}};
+  indefinite.b = {1, 1};
+  // A 4x4 system whose incomplete factors drop fill: conjugate gradient
+  // squared runs to its limit and ends far from the solution.
+  System drifting;
+  drifting.n = 4;
+  drifting.t = {{1, 1, -0.5}, {2, 2, -0.75}, {3, 3, 0.5}, {4, 4, -0.75}, {1, 2, -3}, {1, 4, 1},
+                {2, 1, -2},   {2, 3, -3},    {3, 1, 2},   {4, 2, 1},     {4, 3, -1}};
+  drifting.b = {0, 0, 0, -2};
+  struct Case {
+    const char* what;
+    const System* s;
+    int mop21;
+    const char* log;  // the end of the log; "" for a solve that passes
+  };
+  const Case cases[] = {
+      {"breakdown", &indefinite, 2,
+       " IERR=6& ERR=0.100000E+01 IT=    1 ITC=       1\n"
+       " at [  12,  3] LINEQ FAILS, IFAIL = 1: ITERATION BROKE DOWN\n"},
+      {"worse than the start", &drifting, 3,
+       " IT=  101 ITC=     101\n"
+       " at [  12,  3] LINEQ FAILS, IFAIL = 1: RESIDUAL ABOVE ITS STARTING VALUE\n"},
+      {"solved in one step", &indefinite, 3, ""},
+      {"solved by GMRES", &drifting, 4, ""},
+  };
+  for (const Case& c : cases) {
+    Rig r(c.s->n, 20, c.mop21);
+    r.rs.n.NEL = r.rs.n.NEL_a = c.s->n;
+    r.load(*c.s);
+    for (int i = 1; i <= 2 * c.s->n; ++i) r.rs.prim.DX(i) = 7.0;
+    LINEQ(r.rs, 1, kRestoreCopy);
+    const std::string log = r.log();
+    if (*c.log != '\0') {
+      EXPECT_EQ(r.rs.step.IFAIL, 1) << c.what;
+      EXPECT_TRUE(log.size() >= std::strlen(c.log) &&
+                  log.compare(log.size() - std::strlen(c.log), std::string::npos, c.log) == 0)
+          << c.what << "\n" << log;
+      for (int i = 1; i <= 2 * c.s->n; ++i) EXPECT_EQ(r.rs.prim.DX(i), 7.0) << c.what;
+      // The refused iterate is no better than the zero vector it started from.
+      EXPECT_GE(true_residual(*c.s, r.rs), 1.0) << c.what;
+    } else {
+      EXPECT_EQ(r.rs.step.IFAIL, 0) << c.what << "\n" << log;
+      EXPECT_LT(true_residual(*c.s, r.rs), 1e-7) << c.what;
+    }
   }
 }
 
