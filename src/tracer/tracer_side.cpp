@@ -70,6 +70,10 @@ double first_window(RunState& rs, double TTRST) {
   if (p.TIMAX - TTRST < end - TTRST) end = p.TIMAX;
   st.IPRNOW = 1;
   st.DELT = st.DELTEX = std::min(kNoLimit, end - TTRST);
+  // As in every later window, the simulation time stands at the window's
+  // start while it is solved (it chooses the flows' SAVECON file), not at
+  // the end of the flow step; the clock moves it on after.
+  st.SUMTIM = TTRST;
   return end;
 }
 

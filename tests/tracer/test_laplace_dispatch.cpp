@@ -21,7 +21,7 @@ using test::TimeDomainSizes;
 struct Window {
   std::string type;
   int n;
-  double start, length;
+  double start, length, SUMTIM;
 };
 
 struct Laplace : TimeDomain {
@@ -41,7 +41,7 @@ struct Laplace : TimeDomain {
   LaplaceExecutives executives() {
     auto run = [this](std::string type) {
       return [this, type](RunState& r, int n) {
-        windows.push_back({type, n, r.tr.Time_t(n), r.step.DELTEX});
+        windows.push_back({type, n, r.tr.Time_t(n), r.step.DELTEX, r.step.SUMTIM});
         r.tr.Time_t(n) += r.step.DELTEX;
         r.tr.NTRDLT(n) += 1;
         return n == 2 ? failure : std::string();
@@ -58,7 +58,8 @@ struct Laplace : TimeDomain {
 // A flow the input declares steady: the tracers of the first step already
 // solve a window in Laplace space, from the start of the run to the first
 // print time after it (or the end time when that comes first), whatever
-// the flow step was, and the step ends with a printout.
+// the flow step was, and the step ends with a printout. While the window is
+// solved the simulation time stands at its start, as in every later window.
 TEST(LaplaceDispatch, DeclaredSteadyFlowSolvesAFirstWindowToTheFirstPrintTime) {
   struct Case {
     const char* what;
@@ -94,6 +95,7 @@ TEST(LaplaceDispatch, DeclaredSteadyFlowSolvesAFirstWindowToTheFirstPrintTime) {
       EXPECT_EQ(w.n, n);
       EXPECT_EQ(w.start, c.start);
       EXPECT_EQ(w.length, c.end - c.start);
+      EXPECT_EQ(w.SUMTIM, c.start);
       EXPECT_EQ(rs.tr.DTMAX(n), 1.0e30);
     }
     EXPECT_EQ(rs.step.FLOWST, "steady");
@@ -133,6 +135,7 @@ TEST(LaplaceDispatch, TimeDomainUntilTheFlowIsSteadyThenWholeWindows) {
     EXPECT_EQ(g.windows[0].type, type);
     EXPECT_EQ(g.windows[0].start, 2.0e8);
     EXPECT_EQ(g.windows[0].length, 1.0e8);
+    EXPECT_EQ(g.windows[0].SUMTIM, 2.0e8);
     EXPECT_EQ(r.tr.DTMAX(1), 1.0e30);
     EXPECT_EQ(r.step.SUMTIM, 3.0e8);
     EXPECT_EQ(r.step.DELT, 7.0e8);

@@ -81,5 +81,29 @@ TEST(StehfestSwitch, TimeStepsUntilTheFlowIsSteadyThenOneWindowPerPrintInterval)
   }
 }
 
+// The flows of a window come from the SAVECON file of the time bin of its
+// start: a flow declared steady, a first window from 0 to 20 years (the
+// first flow step ends there) with the flows of SAVECON_0a.txt, the next,
+// to 30 years, with those of SAVECON_20a.txt; no other file is read.
+TEST(StehfestSwitch, EachWindowReadsTheSaveconFileOfItsStart) {
+  std::string deck = read_source_file("tests/decks/stehfest_switch/stehfest_switch.deck");
+  deck = with_field(deck, "TRACR", 1, 20, "steady");
+  deck = with_field(deck, "TRACR", 3, 41, "9.4608E8  ");                  // half-life 30 years
+  deck = with_field(deck, "PARAM", 2, 1, "0.        9.4608E8  1.E12     0.        ");
+  deck.replace(deck.find("TIMES\n    3\n5.E3      2.E4      4.E4\n"), 37, "TIMES\n    1\n6.3072E8\n");
+  const TracerResult r = read_tracer_files(
+      run_deck(deck, {{"SAVECON_0a.txt", savecon_text({0.0})}, {"SAVECON_20a.txt", savecon_text({0.0})}}),
+      1);
+  ASSERT_EQ(r.run().status, 0) << r.run().err;
+  std::vector<std::string> files;
+  for (const std::string& l : lines(r.run().out))
+    if (l.rfind(" filename1= ", 0) == 0) files.push_back(l.substr(12, 15));
+  ASSERT_EQ(files.size(), 28u);
+  for (size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(files[i], i < 14 ? "SAVECON_0a.txt " : "SAVECON_20a.txt") << i;
+  const double lambda = 0.6931471805599453 / 9.4608e8;
+  EXPECT_NEAR(r.at.at("CEL 1").XTR[0], 1.0e-6 * std::exp(-lambda * 9.4608e8), 1e-6 * 1.0e-6);
+}
+
 }  // namespace
 }  // namespace mirtal::deck_test
