@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "element_names.h"
 #include "common/run_state.h"
 #include "flow/cycit.h"
 #include "input/program.h"
-#include "laplace/laplace_assembly.h"
 #include "laplace/lcycit.h"
 #include "tracer/tracer_side.h"
 
@@ -43,15 +43,7 @@ constexpr int kSide = 5, kTerms = 18;
 constexpr double kQ = 1.0e-6;  // kg/s through each column of cells
 constexpr double kWindow = 3.1536e8;
 
-std::string name_of(long n) {
-  static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string s(5, 'A');
-  for (int i = 4; i >= 0; --i) {
-    s[static_cast<size_t>(i)] = k[n % 36];
-    n /= 36;
-  }
-  return s;
-}
+using bench::name_of;
 
 struct Column {
   int cells;  // along the flow
