@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "element_names.h"
 #include "common/run_state.h"
 #include "flow/cycit.h"
 #include "input/program.h"
@@ -27,15 +28,7 @@ namespace {
 using namespace mirtal;
 using Clock = std::chrono::steady_clock;
 
-std::string name_of(long n) {
-  static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string s(5, 'A');
-  for (int i = 4; i >= 0; --i) {
-    s[static_cast<size_t>(i)] = k[n % 36];
-    n /= 36;
-  }
-  return s;
-}
+using bench::name_of;
 
 struct Block {
   int nx = 20, ny, nz;

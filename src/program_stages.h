@@ -8,6 +8,7 @@
 #include "common/run_state.h"
 #include "flow/cycit.h"
 #include "input/stages.h"
+#include "laplace/laplace_dispatch.h"
 #include "meshmaker/meshm.h"
 #include "tracer/accfac.h"
 #include "tracer/tracer_side.h"
@@ -18,10 +19,11 @@ inline Stages program_stages() {
   Stages stages;
   stages.MESHM = MESHM;
   stages.CYCIT = [](RunState& s) {
-    // Tracers in Laplace space are not there yet.
-    if (s.n.NTRACR > 0 && s.trc.LPLACE == 1)
-      stop_not_supported(s, "TRACER TRANSPORT", "tracer transport in Laplace space");
-    CYCIT(s, {flow_calls(), tracer_side()});
+    // The De Hoog inversion is not there yet.
+    if (s.n.NTRACR > 0 && s.trc.LPLACE == 1 && s.trc.LPTYPE == "HOOG")
+      stop_not_supported(s, "TRACER TRANSPORT",
+                         "tracer transport in Laplace space by the De Hoog inversion");
+    CYCIT(s, {flow_calls(), tracer_side(tracer_calls(), laplace_executives())});
   };
   stages.ACCFAC = ACCFAC;
   return stages;
