@@ -9,8 +9,10 @@
 // 0 and 1; 1: 0.5 and 0.5).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "decks/tracer_deck.h"
 
@@ -80,6 +82,75 @@ TEST(DecayChain, ClosedCellFollowsTheSchemeToPrintPrecision) {
             std::string::npos,
         found)
         << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace mirtal::deck_test
+
+namespace mirtal::deck_test {
+namespace {
+
+// The chain's Bateman solution from the parent alone, with the conversion of
+// mass fractions by the molecular weights:
+//   X_k(t) = X0 (M_k/M_1) l_1 ... l_(k-1) sum_j exp(-l_j t) / prod_(p != j) (l_p - l_j).
+std::vector<double> bateman(double X0, const std::vector<double>& l, const std::vector<double>& M,
+                            double t) {
+  std::vector<double> X(l.size());
+  for (size_t k = 0; k < l.size(); ++k) {
+    double links = 1.0, sum = 0.0;
+    for (size_t m = 0; m < k; ++m) links *= l[m];
+    for (size_t j = 0; j <= k; ++j) {
+      double den = 1.0;
+      for (size_t p = 0; p <= k; ++p)
+        if (p != j) den *= l[p] - l[j];
+      sum += std::exp(-l[j] * t) / den;
+    }
+    X[k] = X0 * M[k] / M[0] * links * sum;
+  }
+  return X;
+}
+
+// Against Bateman. The scheme is the implicit Euler step (IDFACT 0) or the
+// trapezoidal rule (IDFACT 1) of dX/dt = A X, A the chain's lower
+// bidiagonal matrix (-l_k on the diagonal, l_(k-1) M_k/M_(k-1) below), so
+// that n steps of Dt give (I - Dt A)^-n X0 = exp(t A + t Dt A2/2 + ...) X0,
+// or exp(t A + t Dt2 A3/12 + ...) X0: their errors at t are, to leading
+// order, t Dt/2 A2 X(t) and t Dt2/12 A3 X(t). With the largest l Dt = 0.069
+// and l t = 2.8 the next terms are below 5 % of the largest leading one.
+TEST(DecayChain, ClosedCellMeetsBatemanWithinTheErrorOfTheTimeSteps) {
+  const std::string deck = read_source_file("tests/decks/decay_chain/decay_chain.deck");
+  const std::vector<double> M = {238.0, 234.0, 230.0};
+  std::vector<double> l;
+  for (double half_life : {1000.0, 500.0, 2000.0}) l.push_back(std::log(2.0) / half_life);
+  const double X0 = 1.0e-6, Dt = 50.0, t = 2000.0;
+  const std::vector<double> X = bateman(X0, l, M, t);
+  auto A = [&](const std::vector<double>& y) {
+    std::vector<double> r(y.size());
+    for (size_t k = 0; k < y.size(); ++k)
+      r[k] = -l[k] * y[k] + (k > 0 ? l[k - 1] * M[k] / M[k - 1] * y[k - 1] : 0.0);
+    return r;
+  };
+  const std::vector<double> A2X = A(A(X)), A3X = A(A2X);
+  for (int IDFACT : {0, 1}) {
+    const TracerResult r =
+        run_tracer_deck(with_field(deck, "TRACR", 2, 5, std::to_string(IDFACT)), 3);
+    ASSERT_EQ(r.run().status, 0) << r.run().err;
+    ASSERT_EQ(r.time, t);
+    std::vector<double> lead(3);
+    double largest = 0.0;
+    for (size_t k = 0; k < 3; ++k) {
+      lead[k] = IDFACT == 0 ? t * Dt / 2.0 * A2X[k] : t * Dt * Dt / 12.0 * A3X[k];
+      largest = std::max(largest, std::fabs(lead[k]));
+    }
+    // The implicit step's error is some 2 % of the amounts, the trapezoidal
+    // rule's some 0.01 %.
+    EXPECT_GT(largest, IDFACT == 0 ? 5.0e-9 : 2.0e-11);
+    const TracerValues& cell = r.at.at("CEL 1");
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(cell.XTR[k] - X[k], lead[k], 0.05 * largest)
+          << "tracer " << k + 1 << ", IDFACT " << IDFACT;
+    }
   }
 }
 
