@@ -5,23 +5,24 @@
 // solute enters from the boundary face at x = 0, sorbs, decays, diffuses
 // and disperses (longitudinal and transverse dispersivities); it takes ten
 // steps of 1e6 s, one sub-step per flow step, with the default linear
-// solver; the last eight count. The program runs in-process; the tracer executive's callees are
-// timed one by one (the smaller blocks run several times: the fastest run
-// counts). Reports per size the Newton iterations and linear
-// solves of the tracer, the time per sub-step and element, its split
-// between the assembly (TMULTI), the dispersion tensor (DTNSOR), the linear
-// solve (LINEQ) and the rest (commit, step limit), all shares measured in
-// the same run, and the time per sub-step and element outside the linear
-// solver as a ratio to that of the smallest block (flat means the work
-// there grows linearly with the mesh). Every line of cells along x sees the
-// same flow and inlet: the mass fraction of the second cell of the middle
-// line is the same for all sizes.
-#include <chrono>
+// solver, and the last eight count (the first ones touch the run's arrays
+// for the first time). The program runs in-process and the tracer
+// executive's callees are timed one by one; the smaller blocks run several
+// times and the fastest run counts. Reports per size the Newton iterations
+// and linear solves of the tracer, the time per sub-step and element, its
+// split between the assembly (TMULTI), the dispersion tensor (DTNSOR), the
+// linear solve (LINEQ) and the rest (commit, step limit), all shares
+// measured in the same run, and the time per sub-step and element outside
+// the linear solver as a ratio to that of the smallest block (flat means
+// the work there grows linearly with the mesh). Every line of cells along x
+// sees the same flow and inlet: the mass fraction of the second cell of the
+// middle line is the same for all sizes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "block_mesh.h"
 #include "common/run_state.h"
 #include "common/veloc_layout.h"
 #include "flow/cycit.h"
@@ -32,32 +33,11 @@
 namespace {
 
 using namespace mirtal;
-using Clock = std::chrono::steady_clock;
+using bench::Block;
+using bench::name_of;
+using bench::timed;
 
 constexpr double kDarcy = 1.0e-7, kRho = 1000.0, kPorosity = 0.35;
-
-std::string name_of(long n) {
-  static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string s(5, 'A');
-  for (int i = 4; i >= 0; --i) {
-    s[static_cast<size_t>(i)] = k[n % 36];
-    n /= 36;
-  }
-  return s;
-}
-
-struct Block {
-  int nx = 20, ny, nz;
-  long active() const { return long(nx) * ny * nz; }
-  long boundary() const { return 2L * ny * nz; }
-  long connections() const {
-    return long(nx - 1) * ny * nz + long(nx) * (ny - 1) * nz + long(nx) * ny * (nz - 1) +
-           boundary();
-  }
-  long id(int x, int y, int z) const { return x + long(nx) * (y + long(ny) * z); }  // 0-based
-  long left(int y, int z) const { return active() + y + long(ny) * z; }
-  long right(int y, int z) const { return active() + long(ny) * nz + y + long(ny) * z; }
-};
 
 // MESH, INCON (the boundary faces, the inlet one with the solute) and
 // VELOC (the flow of every connection, in the order of MESH).
@@ -99,16 +79,7 @@ void write_files(const Block& b, const std::filesystem::path& dir) {
       }
       veloc_file::write_connection(veloc, r);
     };
-    for (int z = 0; z < b.nz; ++z)
-      for (int y = 0; y < b.ny; ++y) {
-        conn(b.left(y, z), b.id(0, y, z), 1);
-        for (int x = 0; x < b.nx; ++x) {
-          if (x + 1 < b.nx) conn(b.id(x, y, z), b.id(x + 1, y, z), 1);
-          if (y + 1 < b.ny) conn(b.id(x, y, z), b.id(x, y + 1, z), 2);
-          if (z + 1 < b.nz) conn(b.id(x, y, z), b.id(x, y, z + 1), 3);
-        }
-        conn(b.id(b.nx - 1, y, z), b.right(y, z), 1);
-      }
+    b.for_each_connection(conn);
     f << "\n";
   }
   veloc.close();
@@ -159,17 +130,9 @@ std::string deck(const Block& b) {
 struct Timing {
   double dispatch = 0, tmulti = 0, dtnsor = 0, lineq = 0;
   long dispatches = 0, tmulti_calls = 0, dtnsor_calls = 0, lineq_calls = 0;
-  // The first two flow steps (their sub-steps touch the run's arrays for the
-  // first time) are left out.
+  // The first two flow steps are left out.
   bool counts() const { return dispatches >= 2; }
 };
-
-template <class F>
-double timed(F&& f) {
-  const auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 Timing run(const Block& b, const std::filesystem::path& dir, long& substeps, double& second) {
   std::filesystem::remove_all(dir);
@@ -222,10 +185,9 @@ Timing run(const Block& b, const std::filesystem::path& dir, long& substeps, dou
 
 int main() {
   const auto dir = std::filesystem::temp_directory_path() / "mirtal_bench_tracer_steps";
-  const Block blocks[] = {{20, 22, 23}, {20, 70, 71}, {20, 224, 224}};
   long substeps = 0;
   double second = 0;
-  run(Block{20, 5, 5}, dir, substeps, second);  // warm-up
+  run(bench::kWarmUp, dir, substeps, second);  // warm-up
   std::printf("%9s %5s %6s %6s | %9s | %28s | %8s %12s\n", "elements", "sub-", "Newton", "solves",
               "us/step", "share of the sub-steps (%)", "outside", "X(x = 1.5)");
   std::printf("%9s %5s %6s %6s | %9s | %6s %6s %6s %6s | %8s %12s\n", "", "steps", "iters", "",
@@ -233,7 +195,7 @@ int main() {
   double base = 0;
   const int repeats[] = {5, 3, 1};  // the fastest of these runs counts
   for (int k = 0; k < 3; ++k) {
-    const Block& b = blocks[k];
+    const Block& b = bench::kSizes[k];
     Timing t = run(b, dir, substeps, second);
     for (int r = 1; r < repeats[k]; ++r) {
       const Timing again = run(b, dir, substeps, second);

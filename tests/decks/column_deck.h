@@ -44,15 +44,13 @@ struct ColumnDeck {
   int direction = 1;  // the connections' direction code; the column runs along x, or down z for 3
   std::string inlet = "BDL 1", outlet = "BDR 1";
   // The rock.
-  double grain_density = 2000.0, porosity = 0.25, permeability = 1.0e-12;
+  double grain_density = 2000.0, porosity = 0.25, permeability = 1.0e-10;
   double tortuosity = 1.0, pore_diameter = 0.0;
   // PARAM: the first record's integers and options, the times, the criterion.
   int NOITE = 8, KDATA = 1, MCYC = 9999, MCYPR = 9999;
   std::string MOP = std::string(24, '0');
   double TIMAX = 0.0, DELTEN = 0.0, DELTMX = 0.0, RE1 = 1.0e-5, pressure = 2.0e5;
-  // The reference (gas) pressure of the REFCO domain. A low one keeps a small
-  // pressure drop of a slow flow well above the rounding of the pressures.
-  double reference_pressure = 1.0e5;
+  double reference_pressure = 1.0e5;  // of the REFCO domain
   // Boundary pressures and tracer mass fractions (one per tracer), and a
   // boundary code for the INCON record ("D": a decaying boundary cell).
   double inlet_pressure = 2.0e5, outlet_pressure = 2.0e5;
@@ -61,6 +59,21 @@ struct ColumnDeck {
   int dimension_sources = 10, dimension_tracers = 1;
   std::string tracr;  // the TRACR block
   std::string gener;  // a GENER block with its closing blank record, or ""
+
+  // A flow at the pore velocity v between the boundary centres, (cells + 1)
+  // dx apart: water of 1000 kg/m3 and 1 mPa s, the outlet at 2e3 Pa over a
+  // reference pressure of 1e3 Pa, which keeps the small pressure drop well
+  // above the rounding of the pressures.
+  void flow_at(double v) {
+    reference_pressure = 1.0e3;
+    pressure = outlet_pressure = 2.0e3;
+    inlet_pressure = 2.0e3 + v * 1.0e-3 * porosity * (cells + 1) * dx / permeability;
+  }
+  // Steps of Dt to the end time, the first one too.
+  void steps_of(double Dt, int steps) {
+    DELTEN = DELTMX = Dt;
+    TIMAX = steps * Dt;
+  }
 
   std::string deck() const;
 };

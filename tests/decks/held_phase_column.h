@@ -23,7 +23,7 @@ struct HeldPhaseColumn {
   int cells = 0, steps = 0;
   double C0 = 0, a = 0, f = 0, q = 0, c = 0, g = 0, h = 0, l = 0, we = 0, wi = 1;
 
-  std::vector<std::vector<double>> in_growth;  // per step and cell (at i); empty: none
+  std::vector<std::vector<double>> in_growth = {};  // per step and cell (at i); empty: none
 
   // X and S at the end, cell i at i (0 and cells + 1 the boundaries), and
   // when asked X after every step.

@@ -21,7 +21,7 @@ namespace {
 
 TEST(BoundaryDecay, MarkedOrAllBoundaryCellsDecayAsClosedCells) {
   const int steps = 20;
-  const double Dt = 1.0e8, v = 5.0e-9, perm = 1.0e-10, mu = 1.0e-3, phi = 0.25;
+  const double Dt = 1.0e8, v = 5.0e-9;
   const double l[2] = {std::log(2.0) / 2.0e9, std::log(2.0) / 1.0e9}, M[2] = {238.0, 234.0};
   const std::vector<double> inlet = {1.0e-6, 2.0e-7}, outlet = {5.0e-7, 1.0e-7};
   struct Case {
@@ -45,16 +45,11 @@ TEST(BoundaryDecay, MarkedOrAllBoundaryCellsDecayAsClosedCells) {
     ColumnDeck col;
     col.title = std::string("Boundary cells of a column, BoundB ") + k.BoundB;
     col.cells = 10;
-    col.porosity = phi;
-    col.permeability = perm;
-    col.reference_pressure = 1.0e3;
-    col.pressure = col.outlet_pressure = 2.0e3;
-    col.inlet_pressure = 2.0e3 + v * mu * phi * 11.0 / perm;
+    col.flow_at(v);
+    col.steps_of(Dt, steps);
     col.inlet_XTR = inlet;
     col.outlet_XTR = outlet;
     col.inlet_code = 'D';
-    col.DELTEN = col.DELTMX = Dt;
-    col.TIMAX = steps * Dt;
     col.dimension_tracers = 2;
     col.tracr = std::string("TRACR\n    2 9999    5    steady0\n0 0 1 9 0 5.        0.1       ") +
                 k.BoundB +

@@ -18,9 +18,11 @@
 namespace mirtal::deck_test {
 namespace {
 
+// The column of the decks' defaults: cells of 1 m and 1 m2, porosity 0.25,
+// grains of 2000 kg/m3.
 constexpr int kCells = 30;
 constexpr double kDx = 1.0, kA = 1.0, kPhi = 0.25, kGrains = 2000.0, kRho = 1000.0, kAL = 0.5;
-constexpr double kDt = 1.0e8, kC0 = 1.0e-6, kV = 5.0e-9, kPerm = 1.0e-10, kMu = 1.0e-3;
+constexpr double kDt = 1.0e8, kC0 = 1.0e-6, kV = 5.0e-9;
 const double kS = kRho * (1.0 - kPhi) * kGrains;
 // The colloid's diffusion coefficient, with the temperature as the program
 // holds it (273.16 in single precision).
@@ -35,18 +37,11 @@ Filtered run_colloid(double k_plus, double k_minus, int IDFACT, int steps) {
   ColumnDeck col;
   col.title = "Colloid filtration in a column";
   col.cells = kCells;
-  col.dx = kDx;
-  col.porosity = kPhi;
-  col.grain_density = kGrains;
-  col.permeability = kPerm;
   col.pore_diameter = 1.0e-5;
-  col.reference_pressure = 1.0e3;
-  col.pressure = col.outlet_pressure = 2.0e3;
-  col.inlet_pressure = 2.0e3 + kV * kMu * kPhi * (kCells + 1) * kDx / kPerm;
+  col.flow_at(kV);
+  col.steps_of(kDt, steps);
   col.inlet_XTR = {kC0};
   col.outlet_XTR = {0.0};
-  col.DELTEN = col.DELTMX = kDt;
-  col.TIMAX = steps * kDt;
   col.tracr = "TRACR\n    1 9999    5    steady0\n0 0 " + std::to_string(IDFACT) +
               " 9 0 5.        0.1       CT C\n"
               "COLL TCN  1  0  0  0  0  0    0.        0.        1.        1.E-6\n" +
@@ -71,18 +66,18 @@ TEST(ColloidFiltration, KineticFiltrationFollowsTheScheme) {
   const int steps = 30;
   for (int IDFACT : {0, 1}) {
     const Filtered f = run_colloid(k_plus, k_minus, IDFACT, steps);
-    HeldPhaseColumn scheme;
-    scheme.cells = kCells;
-    scheme.steps = steps;
-    scheme.C0 = kC0;
-    scheme.a = kRho * kPhi;
-    scheme.f = kDt / (kA * kDx);
-    scheme.q = f.q;
-    scheme.c = (kRho * kA * kPhi * kD0 + kAL * f.q) / kDx;
-    scheme.g = kDt * kS * k_plus;
-    scheme.h = kDt * k_minus;
-    scheme.we = IDFACT == 1 ? 0.5 : 0.0;
-    scheme.wi = 1.0 - scheme.we;
+    const double we = IDFACT == 1 ? 0.5 : 0.0;
+    HeldPhaseColumn scheme{.cells = kCells,
+                           .steps = steps,
+                           .C0 = kC0,
+                           .a = kRho * kPhi,
+                           .f = kDt / (kA * kDx),
+                           .q = f.q,
+                           .c = (kRho * kA * kPhi * kD0 + kAL * f.q) / kDx,
+                           .g = kDt * kS * k_plus,
+                           .h = kDt * k_minus,
+                           .we = we,
+                           .wi = 1.0 - we};
     std::vector<double> X, S;
     scheme.run(X, S);
     // Filtration holds back a good part of what the flow brings.

@@ -94,15 +94,14 @@ TEST(Examples, DecayColumn) {
   const double Kd[2] = {2.0e-4, 5.0e-4}, half_life[2] = {4.51e8, 1.363e10};
   std::vector<std::vector<double>> parent;
   for (int n = 0; n < 2; ++n) {
-    HeldPhaseColumn scheme;
-    scheme.cells = 20;
-    scheme.steps = 126;
-    scheme.C0 = n == 0 ? 1.0e-9 : 0.0;
-    scheme.a = rho * phi + solid * Kd[n];
-    scheme.f = Dt;
-    scheme.q = q;
-    scheme.c = rho * phi * tau * 1.0e-9 + 0.5 * q;
-    scheme.l = Dt * std::log(2.0) / half_life[n];
+    HeldPhaseColumn scheme{.cells = 20,
+                           .steps = 126,
+                           .C0 = n == 0 ? 1.0e-9 : 0.0,
+                           .a = rho * phi + solid * Kd[n],
+                           .f = Dt,
+                           .q = q,
+                           .c = rho * phi * tau * 1.0e-9 + 0.5 * q,
+                           .l = Dt * std::log(2.0) / half_life[n]};
     if (n == 1) {
       const double a_parent = rho * phi + solid * Kd[0];
       for (const std::vector<double>& Xp : parent) {

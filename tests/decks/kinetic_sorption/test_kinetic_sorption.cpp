@@ -21,23 +21,16 @@ namespace {
 
 TEST(KineticSorption, ColumnFollowsTheKineticSchemeForBothTimeWeights) {
   const int cells = 30, steps = 30;
-  const double dx = 1.0, A = 1.0, phi = 0.25, grains = 2000.0, rho = 1000.0, aL = 0.5;
+  const double rho = 1000.0, aL = 0.5;
   const double Kd = 1.0e-4, k = 1.0e-8, Dt = 1.0e8, C0 = 1.0e-6, v = 5.0e-9;
-  const double kK = 1.0e-10, mu = 1.0e-3;
   ColumnDeck col;
   col.title = "Kinetic sorption in a column";
   col.cells = cells;
-  col.dx = dx;
-  col.porosity = phi;
-  col.grain_density = grains;
-  col.permeability = kK;
-  col.reference_pressure = 1.0e3;
-  col.pressure = col.outlet_pressure = 2.0e3;
-  col.inlet_pressure = 2.0e3 + v * mu * phi * (cells + 1) * dx / kK;
+  const double dx = col.dx, A = col.area, phi = col.porosity, grains = col.grain_density;
+  col.flow_at(v);
+  col.steps_of(Dt, steps);
   col.inlet_XTR = {C0};
   col.outlet_XTR = {0.0};
-  col.DELTEN = col.DELTMX = Dt;
-  col.TIMAX = steps * Dt;
   for (int IDFACT : {0, 1}) {
     col.tracr = "TRACR\n    1 9999    5    steady0\n0 0 " + std::to_string(IDFACT) +
                 " 9 0 5.        0.1       CT C\n"
@@ -51,19 +44,18 @@ TEST(KineticSorption, ColumnFollowsTheKineticSchemeForBothTimeWeights) {
     const double q = std::fabs(r.FLO[0]);
     EXPECT_NEAR(q / (rho * phi * A), v, 1.0e-5 * v);
 
-    HeldPhaseColumn scheme;
-    scheme.cells = cells;
-    scheme.steps = steps;
-    scheme.C0 = C0;
-    scheme.a = rho * phi;
-    scheme.f = Dt / (A * dx);
-    scheme.q = q;
-    scheme.c = aL * q / dx;
-    const double s = rho * (1.0 - phi) * grains;
-    scheme.g = Dt * s * k * Kd;
-    scheme.h = Dt * k;
-    scheme.we = IDFACT == 1 ? 0.5 : 0.0;
-    scheme.wi = 1.0 - scheme.we;
+    const double s = rho * (1.0 - phi) * grains, we = IDFACT == 1 ? 0.5 : 0.0;
+    const HeldPhaseColumn scheme{.cells = cells,
+                                 .steps = steps,
+                                 .C0 = C0,
+                                 .a = rho * phi,
+                                 .f = Dt / (A * dx),
+                                 .q = q,
+                                 .c = aL * q / dx,
+                                 .g = Dt * s * k * Kd,
+                                 .h = Dt * k,
+                                 .we = we,
+                                 .wi = 1.0 - we};
     std::vector<double> X, S;
     scheme.run(X, S);
     // The front has reached the middle of the column, and the sorbed amount

@@ -41,7 +41,7 @@ double ogata_banks(double x, double t, double v, double D, double R, double lamb
 }
 
 constexpr double kC0 = 1.0e-6, kV = 1.0e-9, kAL = 0.1, kLength = 10.0, kPhi = 0.25,
-                 kGrains = 2000.0, kK = 1.0e-10, kMu = 1.0e-3, kRho = 1000.0;
+                 kGrains = 2000.0, kK = 1.0e-10, kRho = 1000.0;
 
 struct Case {
   const char* what;
@@ -64,8 +64,7 @@ ColumnRun run_column(const Case& c, double dx) {
   col.grain_density = kGrains;
   col.permeability = kK;
   col.NOITE = 20;
-  col.reference_pressure = 1.0e3;
-  col.pressure = 2.0e3;
+  col.flow_at(kV);
   ColumnRun r;
   r.dx = dx;
   // As the deck holds them.
@@ -73,9 +72,6 @@ ColumnRun run_column(const Case& c, double dx) {
   r.t = std::stod(e10(4.0 * R / kV));
   col.DELTEN = col.DELTMX = r.Dt;
   col.TIMAX = r.t;
-  // The pressure drop of a pore velocity kV between the boundary centres.
-  col.outlet_pressure = 2.0e3;
-  col.inlet_pressure = 2.0e3 + kV * kMu * kPhi * (col.cells + 1) * dx / kK;
   col.inlet_XTR = {kC0};
   col.outlet_XTR = {0.0};
   col.tracr =

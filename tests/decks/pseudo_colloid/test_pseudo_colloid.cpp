@@ -27,25 +27,19 @@ namespace {
 
 TEST(PseudoColloid, CarriedChainFollowsItsCarrierAndBateman) {
   const int cells = 10, steps = 20;
-  const double dx = 1.0, A = 1.0, phi = 0.25, grains = 2000.0, rho = 1000.0, aL = 0.5;
-  const double Dt = 1.0e8, C0 = 1.0e-6, v = 5.0e-9, perm = 1.0e-10, mu = 1.0e-3, factor = 1.2;
+  const double rho = 1000.0, aL = 0.5;
+  const double Dt = 1.0e8, C0 = 1.0e-6, v = 5.0e-9, factor = 1.2;
   const double k_plus = 2.0e-13, k_minus = 1.0e-9, R0 = 1.0e-3;
   const double l[2] = {std::log(2.0) / 2.0e9, std::log(2.0) / 1.0e9}, M[2] = {241.0, 237.0};
   ColumnDeck col;
   col.title = "A pseudo-colloid carrying a decay chain";
   col.cells = cells;
-  col.dx = dx;
-  col.porosity = phi;
-  col.grain_density = grains;
-  col.permeability = perm;
+  const double dx = col.dx, A = col.area, phi = col.porosity, grains = col.grain_density;
   col.pore_diameter = 1.0e-5;
-  col.reference_pressure = 1.0e3;
-  col.pressure = col.outlet_pressure = 2.0e3;
-  col.inlet_pressure = 2.0e3 + v * mu * phi * (cells + 1) * dx / perm;
+  col.flow_at(v);
+  col.steps_of(Dt, steps);
   col.inlet_XTR = {C0, R0, 0.0};
   col.outlet_XTR = {0.0, R0, 0.0};
-  col.DELTEN = col.DELTMX = Dt;
-  col.TIMAX = steps * Dt;
   col.MCYPR = 1;
   col.dimension_tracers = 3;
   col.tracr =
@@ -63,16 +57,15 @@ TEST(PseudoColloid, CarriedChainFollowsItsCarrierAndBateman) {
 
   // The carrier.
   const double D0 = 1.38e-23 * (15.0 + 273.1600036621094) / (9.42477796076938 * 1.0e-3 * 1.0e-6);
-  HeldPhaseColumn scheme;
-  scheme.cells = cells;
-  scheme.steps = steps;
-  scheme.C0 = C0;
-  scheme.a = rho * phi;
-  scheme.f = Dt / (A * dx);
-  scheme.q = factor * q;
-  scheme.c = (rho * A * phi * D0 + aL * factor * q) / dx;
-  scheme.g = Dt * rho * (1.0 - phi) * grains * k_plus;
-  scheme.h = Dt * k_minus;
+  HeldPhaseColumn scheme{.cells = cells,
+                         .steps = steps,
+                         .C0 = C0,
+                         .a = rho * phi,
+                         .f = Dt / (A * dx),
+                         .q = factor * q,
+                         .c = (rho * A * phi * D0 + aL * factor * q) / dx,
+                         .g = Dt * rho * (1.0 - phi) * grains * k_plus,
+                         .h = Dt * k_minus};
   std::vector<double> X, S;
   scheme.run(X, S);
   for (int i = 1; i <= cells; ++i) {

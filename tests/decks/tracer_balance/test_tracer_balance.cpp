@@ -86,7 +86,6 @@ TEST(TracerBalance, InPlaceDecayedOutAndInCloseToPrintPrecision) {
   col.inlet = "";
   col.outlet = "BT  1";
   col.outlet_XTR = {0.0, 0.0};
-  col.permeability = 1.0e-10;
   col.KDATA = 2;
   col.MCYPR = 1;
   col.MOP = "000000000000000000001900";  // MOP(21) = 1, MOP(22) = 9
