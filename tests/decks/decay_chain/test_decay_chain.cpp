@@ -22,13 +22,13 @@ namespace {
 const double kHalfLife[3] = {1000.0, 500.0, 2000.0}, kM[3] = {238.0, 234.0, 230.0};
 
 // One step of the scheme, we the weight of the old time level.
-void chain_step(double X[3], double Dt, double we) {
+void chain_step(double X[3], double Dt, double we, const double* half_life = kHalfLife) {
   const double wi = 1.0 - we;
   double parent_weighted = 0.0;
   for (int k = 0; k < 3; ++k) {
-    const double l = std::log(2.0) / kHalfLife[k];
+    const double l = std::log(2.0) / half_life[k];
     double gain = 0.0;
-    if (k > 0) gain = parent_weighted * Dt * std::log(2.0) / kHalfLife[k - 1] * kM[k] / kM[k - 1];
+    if (k > 0) gain = parent_weighted * Dt * std::log(2.0) / half_life[k - 1] * kM[k] / kM[k - 1];
     const double x = (X[k] * (1.0 - we * l * Dt) + gain) / (1.0 + wi * l * Dt);
     parent_weighted = we * X[k] + wi * x;
     X[k] = x;
@@ -224,6 +224,32 @@ TEST(DecayChain, TracersArePrintedAtThePrintTimesOfTheirClock) {
       EXPECT_NEAR(r.at.at("CEL 1").XTR[n - 1], X[n - 1], 2.0e-12 * X[n - 1]) << FLOWFI;
     }
   }
+}
+
+}  // namespace
+}  // namespace mirtal::deck_test
+
+namespace mirtal::deck_test {
+namespace {
+
+// A parent of half-life 25 s decays away: 800 steps of 2.5 s take it to
+// some 1e-30 of its start, its daughters on to their own decay. However
+// small its residuals get, every step is solved (the linear solver's tests
+// of a breakdown keep to the system's own scale), and the run ends.
+TEST(DecayChain, ParentThatDecaysAwayLeavesTheRunToItsEnd) {
+  std::string deck = read_source_file("tests/decks/decay_chain/decay_chain.deck");
+  deck = with_field(deck, "TRACR", 3, 41, "25.       ");
+  deck = with_field(deck, "TRACR", 1, 6, " 9999");
+  const TracerResult r = run_tracer_deck(deck, 3);
+  ASSERT_EQ(r.run().status, 0) << r.run().err;
+  EXPECT_EQ(r.time, 2000.0);
+  EXPECT_EQ(r.run().out.find("Cutback"), std::string::npos);
+  const double half_life[3] = {25.0, 500.0, 2000.0};
+  double X[3] = {1.0e-6, 0.0, 0.0};
+  for (int s = 0; s < 800; ++s) chain_step(X, 2.5, 0.5, half_life);
+  EXPECT_LT(X[0], 1.0e-6 * 1.0e-24);
+  const TracerValues& cell = r.at.at("CEL 1");
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(cell.XTR[k], X[k], 2.0e-12 * X[k]) << "tracer " << k + 1;
 }
 
 }  // namespace
