@@ -12,13 +12,12 @@
 // per Newton iteration of the executive (the allocation happens before it)
 // and the ratio of the two, which is 1 when the solver's work follows the
 // mesh and not the declared capacity.
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "element_names.h"
+#include "block_mesh.h"
 #include "common/run_state.h"
 #include "flow/cycit.h"
 #include "input/program.h"
@@ -26,22 +25,9 @@
 namespace {
 
 using namespace mirtal;
-using Clock = std::chrono::steady_clock;
-
+using bench::Block;
 using bench::name_of;
-
-struct Block {
-  int nx = 20, ny, nz;
-  long active() const { return long(nx) * ny * nz; }
-  long boundary() const { return 2L * ny * nz; }
-  long connections() const {
-    return long(nx - 1) * ny * nz + long(nx) * (ny - 1) * nz + long(nx) * ny * (nz - 1) +
-           boundary();
-  }
-  long id(int x, int y, int z) const { return x + long(nx) * (y + long(ny) * z); }  // 0-based
-  long left(int y, int z) const { return active() + y + long(ny) * z; }
-  long right(int y, int z) const { return active() + long(ny) * nz + y + long(ny) * z; }
-};
+using bench::timed;
 
 void write_files(const Block& b, const std::filesystem::path& dir) {
   char rec[128];
@@ -59,16 +45,7 @@ void write_files(const Block& b, const std::filesystem::path& dir) {
                     name_of(c).c_str(), "", isot, "0.5", "0.5", "1.", "0.");
       f << rec;
     };
-    for (int z = 0; z < b.nz; ++z)
-      for (int y = 0; y < b.ny; ++y) {
-        conn(b.left(y, z), b.id(0, y, z), 1);
-        for (int x = 0; x < b.nx; ++x) {
-          if (x + 1 < b.nx) conn(b.id(x, y, z), b.id(x + 1, y, z), 1);
-          if (y + 1 < b.ny) conn(b.id(x, y, z), b.id(x, y + 1, z), 2);
-          if (z + 1 < b.nz) conn(b.id(x, y, z), b.id(x, y, z + 1), 3);
-        }
-        conn(b.id(b.nx - 1, y, z), b.right(y, z), 1);
-      }
+    b.for_each_connection(conn);
     f << "\n";
   }
   std::ofstream f(dir / "INCON", std::ios::binary);
@@ -112,13 +89,6 @@ struct Timing {
   double multi = 0, eos = 0, lineq = 0, cycit = 0;
   long multi_calls = 0, eos_calls = 0, lineq_calls = 0;
 };
-
-template <class F>
-double timed(F&& f) {
-  const auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 Timing run(const Block& b, const std::filesystem::path& dir, double& middle, int& iterations,
            long declared = 0, int mop21 = 0) {
@@ -164,17 +134,16 @@ Timing run(const Block& b, const std::filesystem::path& dir, double& middle, int
 
 int main() {
   const auto dir = std::filesystem::temp_directory_path() / "mirtal_bench_flow_steady";
-  const Block blocks[] = {{20, 22, 23}, {20, 70, 71}, {20, 224, 224}};
   double middle = 0;
   int iterations = 0;
-  run(Block{20, 5, 5}, dir, middle, iterations);  // warm-up
+  run(bench::kWarmUp, dir, middle, iterations);  // warm-up
   std::printf("%9s %6s %6s %8s | %23s | %24s | %8s %8s\n", "elements", "Newton", "solves",
               "ms per", "us per call per element", "share of the run (%)", "outside", "p(mid)");
   std::printf("%9s %6s %6s %8s | %7s %7s %7s | %5s %5s %6s %5s | %8s %8s\n", "", "iters", "",
               "iter", "assem", "props", "solver", "assem", "props", "solver", "rest", "ratio",
               "(Pa)");
   double base = 0;
-  for (const Block& b : blocks) {
+  for (const Block& b : bench::kSizes) {
     const Timing t = run(b, dir, middle, iterations);
     const double n = double(b.active());
     const double rest = t.cycit - t.multi - t.eos - t.lineq;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "element_names.h"
+#include "block_mesh.h"
 #include "common/run_state.h"
 #include "input/rfile.h"
 

@@ -236,6 +236,17 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
   bool zero_rhs = true;
   for (int i = 1; i <= N && zero_rhs; ++i) zero_rhs = rs.prim.RES(i) == 0.0;
 
+  // The solvers' breakdown tests compare products of residuals with a fixed
+  // EPSMCH^2: a small but sound right-hand side (a tracer all but decayed)
+  // would break them down. Scaled by a power of two to a largest entry in
+  // [1, 2), every iterate is the same number times that power: no digit of
+  // the solution changes, and the tests see the system's own scale.
+  double largest = 0.0;
+  for (int i = 1; i <= N; ++i) largest = std::max(largest, std::fabs(rs.prim.RES(i)));
+  const int scale = largest > 0.0 && std::isfinite(largest) ? std::ilogb(largest) : 0;
+  if (scale != 0)
+    for (int i = 1; i <= N; ++i) rs.prim.RES(i) = std::ldexp(rs.prim.RES(i), -scale);
+
   double TOLER = tolerance, ERR = 0.0;
   int ITER = 0, IERR = 0;
   switch (S.choice) {
@@ -254,7 +265,7 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
       break;
   }
 
-  for (int i = 1; i <= N; ++i) rs.prim.RES(i) = sys.WORKR1(i);
+  for (int i = 1; i <= N; ++i) rs.prim.RES(i) = std::ldexp(sys.WORKR1(i), scale);
   S.ITC += ITER;
   rs.files.LINEQ.write(kSolveLog, rs.step.KCYC, rs.step.ITER, rs.step.DELTEX, IERR, ERR, ITER,
                        S.ITC);

@@ -349,6 +349,7 @@ std::string give_up(RunState& rs, int n, int cutbacks, double dt) {
 
 TracerCalls tracer_calls() {
   TracerCalls c;
+  c.DTNSOR = DTNSOR;
   c.TMULTI = TMULTI;
   c.LINEQ = LINEQ;
   c.TOUT = TOUT;
@@ -411,7 +412,7 @@ std::string TCYCIT(RunState& rs, int n, const TracerCalls& calls) {
     const double WF = steady ? 1.0 : weight_at(o.IFFACT, baseF, k, share);
     const double WS = steady ? 1.0 : weight_at(o.ISFACT, baseS, k, share);
     if (T.ISHRNK(n) == 1 && T.COLDIN(n) < 0.0) shrink(rs, n);
-    DTNSOR(rs, n, WF, WS);
+    calls.DTNSOR(rs, n, WF, WS);
     decay_injections(rs, n, dt);
 
     const int iterations = newton(rs, n, calls, WF, WS, dt);

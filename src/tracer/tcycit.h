@@ -15,12 +15,13 @@ namespace mirtal {
 // The routines TCYCIT calls in a sub-step. The program uses the real ones
 // (tracer_calls()); tests hand in their own.
 struct TracerCalls {
+  std::function<void(RunState&, int n, double WF, double WS)> DTNSOR;
   std::function<void(RunState&, int n, double WF, double WS, int iteration, double ratio)> TMULTI;
   std::function<void(RunState&, int kind, const Rebuild& rebuild)> LINEQ;
   std::function<void(RunState&, int n)> TOUT;
 };
 
-// TMULTI, LINEQ and TOUT.
+// DTNSOR, TMULTI, LINEQ and TOUT.
 TracerCalls tracer_calls();
 
 // The most cut-backs of one window, and the shortest sub-step as a share

@@ -122,6 +122,27 @@ TEST_P(EachChoice, ComplexSystemAfterARealOneAgreesWithZgesv) {
   for (int i = 1; i <= c.n; ++i) EXPECT_EQ(r.rs.prim.DX(1 + 2 * (i - 1)), r.rs.prim.RES(i));
 }
 
+// A right-hand side 2^-140 (some 1e-42) as large, as a tracer that has all
+// but decayed leaves it: the same solution, scaled, to the last digit, where
+// the breakdown tests of the iterative solvers would otherwise see products
+// of residuals below EPSMCH^2 and give up.
+TEST_P(EachChoice, SmallRightHandSideGivesTheSolutionAtItsScale) {
+  const System s = seven_point(5, 4, 3, 0.5, 1.5);
+  System small = s;
+  for (double& b : small.b) b = std::ldexp(b, -140);
+  std::vector<double> x[2];
+  for (int k = 0; k < 2; ++k) {
+    Rig r(s.n, 10 * s.n, GetParam());
+    r.rs.n.NEL = r.rs.n.NEL_a = s.n;
+    r.load(k == 0 ? s : small);
+    LINEQ(r.rs, 1, kRestoreCopy);
+    ASSERT_EQ(r.rs.step.IFAIL, 0) << r.log();
+    for (int i = 1; i <= s.n; ++i) x[k].push_back(r.rs.prim.RES(i));
+  }
+  EXPECT_LT(rel_diff(lapack_solve(s), x[0].data()), 1e-6);
+  for (int i = 0; i < s.n; ++i) EXPECT_EQ(x[1][i], std::ldexp(x[0][i], -140)) << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Choices2To6, EachChoice, ::testing::Values(2, 3, 4, 5, 6),
                          [](const auto& i) { return "MOP21_" + std::to_string(i.param); });
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "tracer/dispersion.h"
 #include "tracer/tcycit.h"
 
 namespace mirtal::test {
@@ -28,6 +29,7 @@ struct Scripted {
 
   TracerCalls calls() {
     TracerCalls c;
+    c.DTNSOR = DTNSOR;
     c.TMULTI = [this](RunState& rs, int n, double WF, double WS, int iteration, double ratio) {
       // As the assembly does, the iterate starts from the committed values.
       if (iteration == 1) {

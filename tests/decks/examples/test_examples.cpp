@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "decks/flow_deck.h"
+#include "decks/held_phase_column.h"
 #include "decks/tracer_deck.h"
 
 namespace mirtal::deck_test {
@@ -104,6 +106,62 @@ TEST(Examples, StehfestColumn) {
     const double M = 1.0e-10 / lambda * (1.0 - std::exp(-lambda * t));
     EXPECT_NEAR(total, M, 1e-4 * M) << t;
     EXPECT_NEAR(solid / liquid, ratio, 1e-12) << t;
+  }
+}
+
+// The tracer column: Pu-241 from the inlet held at 1e-9 and its daughter
+// Am-241 in 20 cells of 1 m, each in its own steps of 5e6 s, against the
+// implicit upwind scheme solved in the test (held_phase_column.h): the
+// retarded mass rho phi R per unit mass fraction, decay, the dispersive
+// conductance (rho A phi tau D0 + aL q)/dx with the Millington-Quirk
+// tortuosity phi^(1/3), and for Am-241 the in-growth
+// l_Pu Dt (M_Am/M_Pu) rho phi R_Pu X_Pu of each step. The printouts come at
+// the print times and at the end.
+TEST(Examples, DecayColumn) {
+  const TracerResult r = run_tracer_deck(read_source_file("examples/decay_column.deck"), 2);
+  ASSERT_EQ(r.run().status, 0) << r.run().err;
+  EXPECT_EQ(r.time, 6.3e8);
+  ASSERT_EQ(r.FLO.size(), 21u);
+  const double q = std::fabs(r.FLO[0]), rho = 1000.0, phi = 0.3, Dt = 5.0e6;
+  EXPECT_NEAR(q / (rho * phi), 1.0e-7, 1.0e-12);
+  const double solid = rho * (1.0 - phi) * 2650.0, tau = std::cbrt(phi);
+  const double Kd[2] = {2.0e-4, 5.0e-4}, half_life[2] = {4.51e8, 1.363e10};
+  std::vector<std::vector<double>> parent;
+  for (int n = 0; n < 2; ++n) {
+    HeldPhaseColumn scheme{.cells = 20,
+                           .steps = 126,
+                           .C0 = n == 0 ? 1.0e-9 : 0.0,
+                           .a = rho * phi + solid * Kd[n],
+                           .f = Dt,
+                           .q = q,
+                           .c = rho * phi * tau * 1.0e-9 + 0.5 * q,
+                           .l = Dt * std::log(2.0) / half_life[n]};
+    if (n == 1) {
+      const double a_parent = rho * phi + solid * Kd[0];
+      for (const std::vector<double>& Xp : parent) {
+        std::vector<double> gain(Xp.size());
+        for (size_t i = 0; i < Xp.size(); ++i)
+          gain[i] = Dt * std::log(2.0) / half_life[0] * a_parent * Xp[i];  // M_Am = M_Pu
+        scheme.in_growth.push_back(gain);
+      }
+    }
+    std::vector<double> X, S;
+    scheme.run(X, S, n == 0 ? &parent : nullptr);
+    for (int i = 1; i <= 20; ++i) {
+      char name[8];
+      std::snprintf(name, sizeof name, "COL%2d", i);
+      EXPECT_NEAR(r.at.at(name).XTR[n], X[i], 1.0e-8 * 1.0e-9) << name << ", tracer " << n + 1;
+      EXPECT_NEAR(r.at.at(name).SORB1[n], solid * Kd[n] * X[i], 1.0e-8 * solid * Kd[n] * 1.0e-9)
+          << name << ", tracer " << n + 1;
+    }
+  }
+  // Each tracer printed at 1.5e8 s, 3e8 s and the end.
+  for (const char* n : {"Tracer # 1: PU241(S)", "Tracer # 2: AM241(S)"}) {
+    std::vector<std::string> times;
+    for (const std::string& l : lines(r.run().out))
+      if (l.find(n) != std::string::npos) times.push_back(l.substr(l.find("Time_t =") + 9, 12));
+    EXPECT_EQ(times, (std::vector<std::string>{"1.500000E+08", "3.000000E+08", "6.300000E+08"}))
+        << n;
   }
 }
 

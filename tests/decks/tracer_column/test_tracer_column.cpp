@@ -123,3 +123,46 @@ TEST(TracerColumn, DeHoogInversionStopsAsNotSupported) {
 
 }  // namespace
 }  // namespace mirtal::deck_test
+
+namespace mirtal::deck_test {
+namespace {
+
+// A second tracer that is nowhere (no initial mass, no source, nothing at
+// the inlet): its residuals are the assembly's 1e-80 alone, and its steps
+// are solved all the same; it stays 0 and leaves the first tracer as a run
+// of its own has it.
+TEST(TracerColumn, TracerThatIsNowhereStaysZero) {
+  const std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
+  std::string two = deck;
+  auto replace = [&](const std::string& from, const std::string& to) {
+    const size_t p = two.find(from);
+    ASSERT_NE(p, std::string::npos) << from;
+    two.replace(p, from.size(), to);
+  };
+  replace("         5\n         1\n", "         5\n         2\n");
+  replace("TRACR\n    1  500", "TRACR\n    2  500");
+  replace("0.1       0.01      1.\nELEME",
+          "0.1       0.01      1.\n"
+          "OTHERSON  1  0  0  0  0  0    1.E-11    0.        1.        1.E-6\n"
+          "  1 10   00.\n0.1       0.01      1.\nELEME");
+  for (const char* b : {"BDL 1          0.35            1\n200000.1\n1.E-6\n0.\n0.\n",
+                        "BDR 1          0.35            1\n2.E5\n0.\n0.\n0.\n"}) {
+    std::string group(b);
+    const bool inlet = group.rfind("BDL", 0) == 0;
+    replace(group, group.substr(0, 31) + "2\n" + (inlet ? "200000.1\n" : "2.E5\n") +
+                       (inlet ? "1.E-6" : "0.   ") + "               0.\n" +
+                       "0.                  0.\n0.                  0.\n");
+  }
+  const TracerResult one = run_tracer_deck(deck, 1), both = run_tracer_deck(two, 2);
+  ASSERT_EQ(one.run().status, 0) << one.run().err;
+  ASSERT_EQ(both.run().status, 0) << both.run().err;
+  EXPECT_EQ(both.time, one.time);
+  EXPECT_EQ(both.run().out.find("Cutback"), std::string::npos);
+  for (const std::string& name : one.order) {
+    EXPECT_EQ(both.at.at(name).XTR[0], one.at.at(name).XTR[0]) << name;
+    EXPECT_EQ(both.at.at(name).XTR[1], 0.0) << name;
+  }
+}
+
+}  // namespace
+}  // namespace mirtal::deck_test
