@@ -40,12 +40,23 @@ struct IntermediateValues {
   Array2<double> dissolved, primary, secondary;
 };
 
+// The De Hoog executive's own storage, made on its first call: the state at
+// the window's end (committed only once every value of the window has
+// inverted to a number), the flow increments DX that its solves must leave
+// as they were, and the transforms of one quantity at the 2M+1 parameters.
+struct DeHoogWindow {
+  Array1<double> XTR, SORB1, SORB2;  // per element
+  Array1<double> DX;                 // per active element
+  Array1<std::complex<double>> row;  // 0..2M
+};
+
 struct TracerState {
   SorbedPhaseSums<double> stehfest;
   SorbedPhaseSums<std::complex<double>> dehoog;
   SaveconFlows savecon;
   WindowStartAmounts window_start;
   IntermediateValues dehoog_print;
+  DeHoogWindow dehoog_window;
 };
 
 }  // namespace mirtal

@@ -139,14 +139,21 @@ bool inverted_boundary_element(const RunState& rs, int n, int e) {
   return role == "D" && n > 1 && rs.tr.ALAMDA(n - 1) > 1.0e-20;
 }
 
+bool window_shows(const RunState& rs, int s, int j, double& t, double& tau) {
+  const double end = rs.tr.Time_t(s);
+  t = rs.par.FRPRNT(j) * end;
+  tau = rs.tr.Dt_t(s) + t - end;
+  // From the second window on, a fraction of the end time can fall before
+  // the window: the window's transforms say nothing about that time. At its
+  // very start the series inverts towards the mean of the jump of its
+  // periodic extension, half the state there (which the previous print time
+  // showed).
+  return !(t < rs.step.TSTEDY || tau <= 0.0);
+}
+
 IntermediatePrintout intermediate_time(RunState& rs, int s, int j, double& tau) {
   IntermediatePrintout r;
-  const double end = rs.tr.Time_t(s);
-  r.t = rs.par.FRPRNT(j) * end;
-  tau = rs.tr.Dt_t(s) + r.t - end;
-  // From the second window on, a fraction of the end time can fall before
-  // the window: the window's transforms say nothing about that time.
-  if (r.t < rs.step.TSTEDY || tau < 0.0) {
+  if (!window_shows(rs, s, j, r.t, tau)) {
     rs.files.out.write(kRefused, r.t, rs.step.TSTEDY);
     r.outcome = IntermediatePrintout::Outcome::refused;
   }

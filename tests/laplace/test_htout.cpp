@@ -227,8 +227,9 @@ TEST(Htout, DecayingBoundaryElementShowsItsInvertedValue) {
 }
 
 // Times the window cannot show: before the steady state, and (from the
-// second window on) before the window's start. The start itself, and the
-// steady-state time itself, are shown.
+// second window on) before the window's start or at it, where the series
+// inverts towards the mean of the jump of its periodic extension (half a
+// constant). The steady-state time itself is shown.
 struct TimeCase {
   double steady, fraction;
   bool refused;
@@ -261,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntermediateTimes,
                          ::testing::Values(TimeCase{160.0, 0.75, true},   // 150 < 160
                                            TimeCase{150.0, 0.75, false},  // at the steady state
                                            TimeCase{0.0, 0.375, true},    // 75, before the window
-                                           TimeCase{0.0, 0.5, false},     // 100, its start
+                                           TimeCase{0.0, 0.5, true},      // 100, its start
+                                           TimeCase{0.0, 0.505, false},   // 101, just after it
                                            TimeCase{0.0, 0.9, false}));
 
 // ---- Sources ----------------------------------------------------------------
