@@ -120,7 +120,11 @@ int invert(RunState& rs, const Window& w, double x_ref, FixedArray<double, 12>& 
   return 0;
 }
 
-std::string tracer_name(const RunState& rs, int n) { return std::string(rs.tr.TRNAME(n)); }
+std::string tracer_name(const RunState& rs, int n) {
+  std::string name(rs.tr.TRNAME(n));
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
 
 // The message of a failure, on the listing without the program's name.
 std::string failure(RunState& rs, int n, const std::string& what) {

@@ -29,6 +29,8 @@ struct DeHoogSizes {
 };
 
 struct DeHoogRun : LaplaceSystem {
+  DeHoogRun(const LaplaceSizes& mesh, std::vector<double> fractions = {})
+      : DeHoogRun(DeHoogSizes{mesh, 10, std::move(fractions)}) {}
   explicit DeHoogRun(const DeHoogSizes& z) : LaplaceSystem(z.mesh) {
     const int nel = z.mesh.nel, ncon = std::max(z.mesh.ncon, 1), nt = z.mesh.ntracer;
     const int nr = z.mesh.nrock, ns = std::max(z.mesh.nsource, 1);
