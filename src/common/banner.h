@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/record.h"
 #include "common/run_state.h"
@@ -63,11 +64,39 @@ std::string fatal_layout(std::string_view explanation, std::string_view title = 
 std::string warning_layout(std::string_view explanation, std::string_view closing = kContinuesT31,
                            std::string_view head = kWarningHead);
 
-// Prints a fatal banner on the listing and stops the run (status 1).
+// The line standard error gets when the run stops after `records` on the
+// listing: "mirtal: ", the first line of text that is not the frame (rows
+// of ERROR-, WARNING- or <!>, the side marks, the title, the closing),
+// `more`, and " (see the listing)". Text in spaced capitals ("N O T
+// S T E A D Y") comes out plain ("NOT STEADY").
+std::string stop_message(const std::vector<std::string>& records, std::string_view more = {});
+template <class... A>
+std::string stop_message(const Format& banner, const A&... a) {
+  return stop_message(format_records(banner, a...));
+}
+
+// Prints a fatal banner on the listing and stops the run (status 1), its
+// first line of text on standard error.
 template <class... A>
 [[noreturn]] void fatal(RunState& rs, const Format& banner, const A&... a) {
-  rs.files.out.write(banner, a...);
-  throw RunStop{1, {}};
+  const std::vector<std::string> records = format_records(banner, a...);
+  for (const std::string& r : records) rs.files.out.write_line(r);
+  throw RunStop{1, stop_message(records)};
+}
+
+// Where the deck declares a capacity (MNEL, MNCON, MNOGN, MGTAB, NROKMX or
+// NTRCMX): "; raise MNCON in columns 11-20 of dimension record 1 (record 2
+// of the deck)", for the line of standard error.
+std::string raise_capacity(std::string_view capacity);
+
+// fatal() for a capacity of the deck that the input exceeds: standard
+// error also says which dimension record to raise.
+template <class... A>
+[[noreturn]] void capacity_fatal(RunState& rs, std::string_view capacity, const Format& banner,
+                                 const A&... a) {
+  const std::vector<std::string> records = format_records(banner, a...);
+  for (const std::string& r : records) rs.files.out.write_line(r);
+  throw RunStop{1, stop_message(records, raise_capacity(capacity))};
 }
 
 // The banner of a mesh marker MESHX that does not go with No_CEN; stops the

@@ -2,6 +2,8 @@
 // routines that keep it.
 #pragma once
 
+#include "common/array.h"
+
 namespace mirtal {
 
 // Property module (EOS, RELP, PCAP): the reference state of water and the
@@ -41,6 +43,10 @@ struct BalanceState {
 struct AssemblyState {
   bool multi_started = false;  // the first-call actions of MULTI are done
   int upstream_flag = 0;       // MOD(MOP(11), 2), fixed on the first call
+  // Water each source puts into its element at the last assembly (kg/s,
+  // negative for production; 0 when it did not act), the balance of the
+  // steady field reads it. Made by QU on its first call.
+  Array1<double> source_inflow;
 };
 
 // Search state of the time tables of the generation data (FINDL, QINTER,

@@ -292,6 +292,10 @@ struct RunState {
   std::string TITLE;
   std::string MESHX = "    ";  // mesh marker: "ext1", "ext2" or blanks
   int ISKIP = 0, KSTART = 0, IVSUM = 0;
+  // Why RFILE skipped the simulation, for standard error.
+  std::string skip_reason;
+  // Input items the listing reports as unknown and skipped.
+  int dropped_input = 0;
   int NPSET = 0, NPRIM = 0, KSLOT7 = 0, NSPAR = 0;
   int64_t NGRWRK = 0;  // gradient area at the start of RWORK
   int IPATRN = 0;

@@ -3,10 +3,25 @@
 #pragma once
 
 #include <complex>
+#include <vector>
 
 #include "common/array.h"
 
 namespace mirtal {
+
+// The time-domain executive's own storage, made on its first call. A
+// daughter reads its parent's decay-weighted amounts (columns 2 and 3 of
+// FLAP2 as the parent left them) for all of its sub-steps: its own commits
+// write those columns for its own daughter. A sub-step that is cut back
+// undoes the source decay and the carried chains' decay it applied. The
+// assembly keeps the sorbed totals that surface diffusion moves (at X and
+// at X raised) apart from the colloid-borne pair of FLAP.
+struct TimeDomainWork {
+  Array1<std::complex<double>> parent_weighted, parent_carrier;  // per element
+  Array1<std::complex<double>> surface_held;                      // per element
+  std::vector<double> QTRAC_before, X_Ref_before, XRATIO_before;
+  bool tmulti_started = false;  // VISLIQ taken from the first element
+};
 
 // The held phases of each element summed over one Laplace-space assembly:
 // SORCOF their storage coefficients, SORINI their parts of the amounts at the
@@ -51,6 +66,7 @@ struct DeHoogWindow {
 };
 
 struct TracerState {
+  TimeDomainWork time_domain;
   SorbedPhaseSums<double> stehfest;
   SorbedPhaseSums<std::complex<double>> dehoog;
   SaveconFlows savecon;

@@ -140,6 +140,12 @@ ConnectionFlux connection_flux(const FluxConnection& c, const FluxEnd& e1, const
                             ? wu * s1.rho() + (1.0 - wu) * s2.rho()
                             : rhog;
     const double q = phiS1 != 0.0 ? DP * lam * f * A0 * rhoF : 0.0;
+    if (m == 0 && phiS1 != 0.0) {
+      const double terms = pressure_driven
+                               ? (std::fabs(s2.p()) + std::fabs(s1.p())) / D + std::fabs(g * rhog)
+                               : std::fabs(g * rhog);
+      r.q_scale = std::fabs(lam * f * A0 * rhoF) * terms;
+    }
     ev.flows = true;
     ev.k1 = k1;
     ev.k2 = k2;

@@ -62,6 +62,10 @@ struct ConnectionFlux {
   FluxEvaluation eval[3];
   double VEL = 0, FLUXD = 0;  // pore velocity and Darcy flux at the iterate
   double C3 = 0;              // the ISOT -3 coefficient, carried on to the next connection
+  // The mass flow of the iterate with every term of its potential gradient
+  // taken by its magnitude: what the rounding of that flow is relative to
+  // (a flow at rest is a rounding of pressure and gravity terms that cancel).
+  double q_scale = 0;
 };
 
 // C3 is the ISOT -3 coefficient carried from the connection before. The

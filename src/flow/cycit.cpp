@@ -4,16 +4,19 @@
 // the tracers are advanced and the print decision is taken.
 #include "flow/cycit.h"
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/banner.h"
 #include "common/name_format.h"
 #include "flow/balla.h"
 #include "flow/eos.h"
 #include "flow/out.h"
+#include "flow/steady_balance.h"
 #include "flow/step_control.h"
 
 namespace mirtal {
@@ -62,6 +65,29 @@ const Format kDeclarationBox(
     "'T H E   F L O W   F I E L D   I S   ','T I M E - I N V A R I A N T',T127,'<!>',/,'<!>',"
     "T21,'Flow-related variables will not be ','printed again at the end of the simulation',"
     "T127,'<!>',/,'<!>',T127,'<!>',/,43('<!>'),/,43('<!>'),/,43('<!>'),/,/)");
+const NameFormat kUnsteadyBox(
+    "(/,/,43('<!>'),/,43('<!>'),/,43('<!>'),/,'<!>',T127,'<!>',/,'<!>',T29,"
+    "'T H E   F L O W   D I D   N O T   R E A C H   A   S T E A D Y   F I E L D',T127,'<!>',/,"
+    "'<!>',T127,'<!>',/,'<!>',T6,'Largest imbalance: net inflow ',E12.6,' kg/s into element ',A5,"
+    "', ',E12.6,' of the mass flows through it',T127,'<!>',/,'<!>',T6,'Last time step ',E12.6,"
+    "' s: a step cut short passes the convergence test before the field is reached.',T127,'<!>',/,"
+    "'<!>',T6,'Give a large first step (DELTEN) and more Newton iterations (NOITE); ',"
+    "'a source with no outlet has no steady field.',T127,'<!>',/,'<!>',T127,'<!>',/,43('<!>'),/,"
+    "43('<!>'),/,43('<!>'))",
+    "(/,/,43('<!>'),/,43('<!>'),/,43('<!>'),/,'<!>',T127,'<!>',/,'<!>',T29,"
+    "'T H E   F L O W   D I D   N O T   R E A C H   A   S T E A D Y   F I E L D',T127,'<!>',/,"
+    "'<!>',T127,'<!>',/,'<!>',T6,'Largest imbalance: net inflow ',E12.6,' kg/s into element ',A8,"
+    "', ',E12.6,' of the mass flows through it',T127,'<!>',/,'<!>',T6,'Last time step ',E12.6,"
+    "' s: a step cut short passes the convergence test before the field is reached.',T127,'<!>',/,"
+    "'<!>',T6,'Give a large first step (DELTEN) and more Newton iterations (NOITE); ',"
+    "'a source with no outlet has no steady field.',T127,'<!>',/,'<!>',T127,'<!>',/,43('<!>'),/,"
+    "43('<!>'),/,43('<!>'))");
+const Format kNoStepBox(
+    "(/,/,43('<!>'),/,43('<!>'),/,43('<!>'),/,'<!>',T127,'<!>',/,'<!>',T29,"
+    "'T H E   F L O W   D I D   N O T   R E A C H   A   S T E A D Y   F I E L D',T127,'<!>',/,"
+    "'<!>',T127,'<!>',/,'<!>',T6,'No time step was taken (MCYC =',I5,', TIMAX = ',E12.6,"
+    "' s): the flow equations were not solved.',T127,'<!>',/,'<!>',T127,'<!>',/,43('<!>'),/,"
+    "43('<!>'),/,43('<!>'))");
 const Format kNoConvergence(
     "(/,/,' NO CONVERGENCE AFTER 25 REDUCTIONS',' OF TIME STEP SIZE',/,' LAST TIME STEP WAS ',"
     "E12.6,' SECONDS ',/,/,' !!!!!!!!!! STOP EXECUTION !!!!!!!!!!')");
@@ -138,25 +164,49 @@ void step_line(RunState& rs) {
                      rs.prim.X(i), secpar(rs, k, 1, 1));
 }
 
-// Start-of-step flow state handed to the tracers.
-void save_step_start(RunState& rs) {
-  for (int i = 1; i <= rs.n.NEL; ++i) {
-    const double s = rs.elem.X1CONV(i);
-    rs.elem.SLOLD(i) = s < 1.0 ? s : 1.0;
-  }
-  for (int j = 1; j <= rs.n.NCON; ++j) {
-    rs.conn.FLOOLD(j) = rs.conn.FLO(j);
-    rs.conn.FLUXDOLD(j) = rs.conn.FLUXD(j);
-  }
+// The end of a run that did not do its job, after its message: the last
+// printouts, SAVE and VELOC, and status 1 with the message's first line of
+// text on standard error. SAVE counts the step under way as not done
+// (WRISAV takes one off KCYC); `step_done` says the step was completed.
+// `reason`, when given, is the standard-error line of a message printed
+// before (a tracer's).
+[[noreturn]] void failed_end(RunState& rs, const CycitCalls& calls, bool step_done,
+                             const std::vector<std::string>& message,
+                             const std::string& reason = {}) {
+  for (const std::string& r : message) rs.files.out.write_line(r);
+  OUT(rs);
+  if (rs.n.NTRACR > 0) calls.tracer.printouts(rs);
+  if (step_done) ++rs.step.KCYC;
+  calls.flow.WRISAV(rs);
+  throw RunStop{1, reason.empty() ? stop_message(message) : reason};
 }
 
 [[noreturn]] void failure_exit(RunState& rs, const CycitCalls& calls) {
-  rs.files.out.write(kNoConvergence, rs.step.DELTEX);
-  OUT(rs);
-  if (rs.n.NTRACR > 0) calls.tracer.printouts(rs);
-  calls.flow.WRISAV(rs);
-  // A run that could not reach its end is a failure for the caller.
-  throw RunStop{1, {}};
+  failed_end(rs, calls, false, format_records(kNoConvergence, rs.step.DELTEX));
+}
+
+// A tracer that could not reach the end of the step; the tracer side has
+// said why on the listing.
+[[noreturn]] void tracer_failure_exit(RunState& rs, const CycitCalls& calls,
+                                      const std::string& reason) {
+  failed_end(rs, calls, false, {}, reason);
+}
+
+// A field found or declared steady, and a flow-only run at its end, must be
+// the steady field: a state the convergence test passed only because the
+// steps were short is no solution. A flow replayed from VELOC is not solved
+// here.
+// `in_step`: at the end of a completed step rather than at the top of the
+// next; `stepped`: a step was taken at all.
+void require_steady_field(RunState& rs, const CycitCalls& calls, bool in_step, bool stepped) {
+  if (rs.flow.exec.IVMODE == 1) return;
+  if (!stepped)
+    failed_end(rs, calls, in_step, format_records(kNoStepBox, rs.par.MCYC, rs.par.TIMAX));
+  const SteadyBalance b = steady_balance(rs);
+  if (b.steady) return;
+  failed_end(rs, calls, in_step,
+             format_records(kUnsteadyBox(rs), b.net, rs.elem.ELEM(b.element),
+                            std::fabs(b.net) / b.through, rs.step.DELTEX));
 }
 
 // Divides the step after a failed attempt and restores the start-of-step
@@ -215,7 +265,7 @@ void transient_step(RunState& rs, const CycitCalls& calls) {
   const bool tracers = rs.n.NTRACR > 0;
   st.KRESTO = 0;
   ex.NREDUC = 0;
-  if (rs.n.NTRACR >= 1 && st.KCYC >= 2) save_step_start(rs);
+  if (rs.n.NTRACR >= 1 && st.KCYC >= 2) copy_step_start(rs);
   for (;;) {
     // (Re)start of the step.
     st.ITER = 0;
@@ -227,7 +277,14 @@ void transient_step(RunState& rs, const CycitCalls& calls) {
       reduce_step(rs, calls);
       continue;
     }
-    if (tracers && calls.tracer.first_step_limit(rs)) continue;
+    if (tracers && calls.tracer.first_step_limit(rs)) {
+      // The shortened step starts again from the start-of-step state.
+      st.ITER = 0;
+      st.KRESTO = 1;
+      calls.flow.EOS(rs);
+      st.KRESTO = 0;
+      continue;
+    }
     break;
   }
   st.KON = 2;
@@ -259,6 +316,7 @@ void end_of_step(RunState& rs, const CycitCalls& calls) {
   const int noprnt = rs.trc.NOPRNT;
 
   if (rs.flow.exec.KSTOP != 0 && !steady(rs)) {
+    require_steady_field(rs, calls, true, true);
     if (noprnt == 0) OUT(rs);
     out.write(kSwitchBox);
     if (tracers)
@@ -268,6 +326,8 @@ void end_of_step(RunState& rs, const CycitCalls& calls) {
     return;
   }
   if (rs.trc.FLOWFI == "steady" && st.KCYC == 1) {
+    // With tracers the declaration freezes this step's field for them.
+    if (tracers) require_steady_field(rs, calls, true, true);
     // The De Hoog executive with intermediate print times prints this itself.
     const bool printed_by_hoog =
         tracers && rs.trc.LPLACE == 1 && rs.trc.LPTYPE == "HOOG" && rs.par.NFRACT > 1;
@@ -286,6 +346,17 @@ void end_of_step(RunState& rs, const CycitCalls& calls) {
 }
 
 }  // namespace
+
+void copy_step_start(RunState& rs) {
+  for (int i = 1; i <= rs.n.NEL; ++i) {
+    const double s = rs.elem.X1CONV(i);
+    rs.elem.SLOLD(i) = s < 1.0 ? s : 1.0;
+  }
+  for (int j = 1; j <= rs.n.NCON; ++j) {
+    rs.conn.FLOOLD(j) = rs.conn.FLO(j);
+    rs.conn.FLUXDOLD(j) = rs.conn.FLUXD(j);
+  }
+}
 
 void CYCIT(RunState& rs, const CycitCalls& calls) {
   check_calls(calls);
@@ -338,9 +409,14 @@ void CYCIT(RunState& rs, const CycitCalls& calls) {
       steady_step(rs);
     else
       transient_step(rs, calls);
-    if (tracers) calls.tracer.dispatch(rs);
+    if (tracers) {
+      const std::string failure = calls.tracer.dispatch(rs);
+      if (!failure.empty()) tracer_failure_exit(rs, calls, failure);
+    }
     end_of_step(rs, calls);
   }
+  // A run that stopped at the switch was checked there.
+  if (!tracers && ex.KSTOP == 0) require_steady_field(rs, calls, false, st.KC > 1);
   calls.flow.WRISAV(rs);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "common/run_state.h"
 #include "solvers/lineq.h"
@@ -27,12 +28,15 @@ struct FlowCalls {
 struct TracerSide {
   // At entry, before the first EOS call: the neighbour index and unit vectors.
   std::function<void(RunState&)> entry;
-  // First item of the converged path: may shorten DELTEX in the first step;
-  // true asks for the step to be restarted (no reduction counted).
+  // First item of the converged path: may shorten DELTEX and DELT in the
+  // first step; true asks for the step to be restarted from its start-of-step
+  // state (no reduction counted).
   std::function<bool(RunState&)> first_step_limit;
   // After every converged step (and every steady step): advance the tracers
-  // over the step, and drive the clock while the flow is steady.
-  std::function<void(RunState&)> dispatch;
+  // over the step, and drive the clock while the flow is steady. Returns ""
+  // or why a tracer could not reach the end of the step: the run then takes
+  // the failure exit, with that text on standard error.
+  std::function<std::string(RunState&)> dispatch;
   // At the switch to a steady flow field, after the switch box.
   std::function<void(RunState&)> switch_actions;
   // In the print decision and in the failure exit.
@@ -52,9 +56,14 @@ struct CycitCalls {
 FlowCalls flow_calls();
 
 // The whole simulation from the initial state to its end. Returns at the
-// normal end; a step that cannot be solved after 25 reductions ends the
-// run with status 1 after the last printouts and SAVE.
+// normal end; a step that cannot be solved after 25 reductions, or a tracer
+// that cannot be advanced over a step, ends the run with status 1 after the
+// last printouts and SAVE.
 void CYCIT(RunState& rs, const CycitCalls& calls);
+
+// The flow state at the start of a step as the tracers read it: SLOLD,
+// FLOOLD and FLUXDOLD from the converged state.
+void copy_step_start(RunState& rs);
 
 // Commits the converged step (X1 += DX1 on the active elements, SUMTIM +=
 // DELTEX) and proposes the next step length DELT.

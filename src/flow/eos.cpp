@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/banner.h"
@@ -140,12 +141,17 @@ void cannot_find(RunState& rs, int n, double X1) {
   rs.files.out.write(kCannotFind(rs), rs.elem.ELEM(n), X1);
   if (rs.step.KC != 0) return;
   rs.files.out.write(kStopRecord);
-  throw RunStop{1, {}};
+  throw RunStop{1, stop_message(kCannotFind(rs), rs.elem.ELEM(n), X1)};
 }
 
-[[noreturn]] void stop_initialisation(RunState& rs) {
+// The initial state cannot be: the report of the element, the stop record,
+// and the report's first line on standard error.
+template <class... A>
+[[noreturn]] void stop_initialisation(RunState& rs, const Format& report, const A&... a) {
+  const std::vector<std::string> records = format_records(report, a...);
+  for (const std::string& r : records) rs.files.out.write_line(r);
   rs.files.out.write(kStopRecord);
-  throw RunStop{1, {}};
+  throw RunStop{1, stop_message(records)};
 }
 
 // Leverett scaling of a capillary pressure by the element's modifier.
@@ -327,8 +333,7 @@ void initial_state(RunState& rs) {
       rs.sec.SECPAR(s1) = X1;
     } else if (X1 >= 1.0) {
       if (X1 < kLow * P.pR) {
-        rs.files.out.write(kInitError(rs), rs.elem.ELEM(n), X1, P.pR);
-        stop_initialisation(rs);
+        stop_initialisation(rs, kInitError(rs), rs.elem.ELEM(n), X1, P.pR);
       }
       rs.sec.SECPAR(s1) = 1.0;
     }
@@ -347,14 +352,14 @@ bool element_parameters(RunState& rs, int n, double X1) {
 
   bool unsaturated = rs.step.KRESTO == 0 ? sp(base + 1) < 1.0 : X1 < 1.0;
   if (!unsaturated && X1 < kLow * P.pR) {
+    if (rs.step.KC == 0) stop_initialisation(rs, kToUnsaturated, rs.elem.ELEM(n), X1, P.pR);
     if (report) rs.files.out.write(kToUnsaturated, rs.elem.ELEM(n), X1, P.pR);
-    if (rs.step.KC == 0) stop_initialisation(rs);
     rs.prim.DX(i) = kLow - rs.prim.X(i);
     X1 = kLow;
     unsaturated = true;
   } else if (unsaturated && (X1 <= 0.0 || X1 >= 1.0)) {
+    if (rs.step.KC == 0) stop_initialisation(rs, kToSaturated, rs.elem.ELEM(n), X1);
     if (report) rs.files.out.write(kToSaturated, rs.elem.ELEM(n), X1);
-    if (rs.step.KC == 0) stop_initialisation(rs);
     rs.prim.DX(i) = kHigh * P.pR - rs.prim.X(i);
     X1 = kHigh * P.pR;
     unsaturated = false;

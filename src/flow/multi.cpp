@@ -106,54 +106,21 @@ void connection_terms(RunState& rs, double DELFOR) {
   const Counts& n = rs.n;
   ConnectionTable& C = rs.conn;
   const ElementTable& E = rs.elem;
-  const RockTable& R = rs.rock;
   PrimaryVariables& P = rs.prim;
   RecordFile& out = rs.files.out;
   const Sets sets{rs.sec.SECPAR, int64_t(rs.NPSET) * rs.NSPAR, rs.NSPAR};
   const int mop3 = rs.par.MOP(3);
-  const FluxOptions options{rs.flow.assembly.upstream_flag, rs.par.MOP(11), rs.par.MOP(18),
-                            rs.par.WUP};
-  const bool ipmod = rs.flow.props.IPMOD != 0;
-  const double GF = rs.par.GF;
-  double C3 = 0.0;  // interaction coefficient of ISOT -3, carried from connection to connection
+  ConnectionFluxes fluxes(rs);
+  ConnectionFlux flux;
 
   for (int i = 1; i <= n.NCON; ++i) {
+    if (!fluxes.at(i, flux)) continue;
     const int e1 = C.IEL1(i), e2 = C.IEL2(i);
-    // An element number outside the tables (from a damaged index block)
-    // counts as no element.
-    if (e1 < 1 || e2 < 1 || e1 > n.NEL || e2 > n.NEL) continue;
     const bool a1 = e1 <= n.NEL_a, a2 = e2 <= n.NEL_a;
-    if (!a1 && !a2) continue;
-
-    const int isot = C.ISOT(i);
-    // Direction codes 0 and above 3 name no direction: x, as for the
-    // negative codes other than -2.
-    const int d = isot >= 1 && isot <= 3 ? isot : (isot == -2 ? 3 : 1);
     const double c1 = a1 ? DELFOR / E.VOLUME(e1) : 0.0;
     const double c2 = a2 ? DELFOR / E.VOLUME(e2) : 0.0;
     if (mop3 >= 4)
       out.write(kConnectionLine(rs), i, E.ELEM(e1), E.ELEM(e2), c1, c2);
-
-    FluxEnd end1, end2;
-    end1.rock = E.MATERIAL(e1);
-    end2.rock = E.MATERIAL(e2);
-    end1.k = R.PER(d, end1.rock);
-    end2.k = R.PER(d, end2.rock);
-    if (ipmod) {
-      end1.k *= permeability_modifier(E.PM(e1));
-      end2.k *= permeability_modifier(E.PM(e2));
-    }
-    end1.phi = E.POROSITY(e1);
-    end2.phi = E.POROSITY(e2);
-    end1.PM = E.PM(e1);
-    end2.PM = E.PM(e2);
-    end1.at = sets.load(e1, 1);
-    end1.incremented = sets.load(e1, 2);
-    end2.at = sets.load(e2, 1);
-    end2.incremented = sets.load(e2, 2);
-    const FluxConnection con{isot, C.DEL1(i), C.DEL2(i), C.AREA0(i), C.BETA(i) * GF};
-    const ConnectionFlux flux = connection_flux(con, end1, end2, R, options, C3);
-    C3 = flux.C3;
 
     C.VEL(i) = flux.VEL;
     C.FLUXD(i) = flux.FLUXD;
@@ -181,6 +148,51 @@ void connection_terms(RunState& rs, double DELFOR) {
 }
 
 }  // namespace
+
+ConnectionFluxes::ConnectionFluxes(const RunState& rs)
+    : rs_(rs),
+      options_{rs.flow.assembly.upstream_flag, rs.par.MOP(11), rs.par.MOP(18), rs.par.WUP},
+      ipmod_(rs.flow.props.IPMOD != 0) {}
+
+bool ConnectionFluxes::at(int i, ConnectionFlux& flux) {
+  const RunState& rs = rs_;
+  const Counts& n = rs.n;
+  const ConnectionTable& C = rs.conn;
+  const ElementTable& E = rs.elem;
+  const RockTable& R = rs.rock;
+  const int e1 = C.IEL1(i), e2 = C.IEL2(i);
+  // An element number outside the tables (from a damaged index block)
+  // counts as no element.
+  if (e1 < 1 || e2 < 1 || e1 > n.NEL || e2 > n.NEL) return false;
+  if (e1 > n.NEL_a && e2 > n.NEL_a) return false;
+  const Sets sets{rs.sec.SECPAR, int64_t(rs.NPSET) * rs.NSPAR, rs.NSPAR};
+
+  const int isot = C.ISOT(i);
+  // Direction codes 0 and above 3 name no direction: x, as for the
+  // negative codes other than -2.
+  const int d = isot >= 1 && isot <= 3 ? isot : (isot == -2 ? 3 : 1);
+  FluxEnd end1, end2;
+  end1.rock = E.MATERIAL(e1);
+  end2.rock = E.MATERIAL(e2);
+  end1.k = R.PER(d, end1.rock);
+  end2.k = R.PER(d, end2.rock);
+  if (ipmod_) {
+    end1.k *= permeability_modifier(E.PM(e1));
+    end2.k *= permeability_modifier(E.PM(e2));
+  }
+  end1.phi = E.POROSITY(e1);
+  end2.phi = E.POROSITY(e2);
+  end1.PM = E.PM(e1);
+  end2.PM = E.PM(e2);
+  end1.at = sets.load(e1, 1);
+  end1.incremented = sets.load(e1, 2);
+  end2.at = sets.load(e2, 1);
+  end2.incremented = sets.load(e2, 2);
+  const FluxConnection con{isot, C.DEL1(i), C.DEL2(i), C.AREA0(i), C.BETA(i) * rs.par.GF};
+  flux = connection_flux(con, end1, end2, R, options_, C3_);
+  C3_ = flux.C3;
+  return true;
+}
 
 void MULTI(RunState& rs, int mode, double DELFOR) {
   AssemblyState& as = rs.flow.assembly;

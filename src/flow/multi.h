@@ -3,6 +3,8 @@
 // of every connection; or, in read mode, a stored flow field from VELOC.
 #pragma once
 
+#include "flow/connection_flux.h"
+
 namespace mirtal {
 
 struct RunState;
@@ -16,5 +18,22 @@ struct RunState;
 // right after them. DELFOR is the step length times FOR, the factor of
 // every flux and source term.
 void MULTI(RunState& rs, int mode, double DELFOR);
+
+// The fluxes of the connections at the parameter sets in SECPAR, as the
+// assembly evaluates them, in connection order (the ISOT -3 coefficient
+// carries from one connection to the next).
+class ConnectionFluxes {
+ public:
+  explicit ConnectionFluxes(const RunState& rs);
+  // false for a connection the assembly skips: no element at one end, or
+  // two inactive ones.
+  bool at(int i, ConnectionFlux& flux);
+
+ private:
+  const RunState& rs_;
+  FluxOptions options_;
+  bool ipmod_;
+  double C3_ = 0.0;
+};
 
 }  // namespace mirtal

@@ -86,7 +86,7 @@ void production(Call& c, int i, int el, int ig, int L, double cfac) {
   GenerationTable& g = rs.gen;
   const int mop9 = rs.par.MOP(9);
   double G[3] = {0.0, 0.0, 0.0};
-  double rate = 0.0;
+  double rate = 0.0, inflow = 0.0;
   for (int m = 1; m <= 2; ++m) {  // the iterate, then the incremented first variable
     const double S = c.sp(el, m, 1), kr = c.sp(el, m, 2), mu = c.sp(el, m, 3), rho = c.sp(el, m, 4),
                  h = c.sp(el, m, 5), p = c.sp(el, m, 6), Xw = c.sp(el, m, 7);
@@ -120,8 +120,10 @@ void production(Call& c, int i, int el, int ig, int L, double cfac) {
     }
     g.GENTH(i) = h * w;
     G[m] = G[m] - w * cfac * Xw * rate;
+    if (m == 1) inflow = w * Xw * rate;
   }
   g.GRATEC(i) = rate;
+  c.rs.flow.assembly.source_inflow(i) = inflow;
   if (rs.par.MOP(4) >= 7) rs.files.out.write(kWellRecord, c.last_lam, 0.0, 0.0, g.PWB(i));
   rs.prim.RES(el) = rs.prim.RES(el) + G[1];
   add_to_diagonal(rs, el, -((G[2] - G[1]) / rs.prim.XINC(c.first_var(el))));
@@ -140,8 +142,13 @@ void QU(RunState& rs, double DELFOR) {
   const double t1 = st.SUMTIM, t2 = st.SUMTIM + st.DELTEX;
   ts.KTABOK = 16;
   Call c{rs, rs.NPRIM, rs.NSPAR, rs.NPSET * rs.NSPAR};
+  Array1<double>& inflow = rs.flow.assembly.source_inflow;
+  if (inflow.size() != rs.n.NOGN && !inflow.allocate(rs.n.NOGN))
+    throw RunStop{1, "mirtal: no memory for the source rates of " + std::to_string(rs.n.NOGN) +
+                         " sources"};
 
   for (int i = 1; i <= rs.n.NOGN; ++i) {
+    inflow(i) = 0.0;
     const int el = g.IELG(i), ig = g.IGTYPE(i);
     const int L = std::abs(g.LTAB(i));
     // An element number outside the tables (from a damaged index block)
@@ -182,6 +189,7 @@ void QU(RunState& rs, double DELFOR) {
           production(c, i, el, ig, L, cfac);
         } else {
           rs.prim.RES(el) = rs.prim.RES(el) - cfac * rate;
+          inflow(i) = rate;
         }
       } else if (ig == 3 || ig == 4) {
         production(c, i, el, ig, L, cfac);

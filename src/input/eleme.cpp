@@ -105,6 +105,7 @@ void ELEME_block(RunState& rs, InputState& in) {
       if (it == rock_of.end()) {
         out.write(v == NameLayout::ext2 ? kUnknownMaterialExt2 : kUnknownMaterial, mat1, mat2,
                   part, number);
+        ++rs.dropped_input;
         continue;
       }
       rock = it->second;
@@ -147,7 +148,7 @@ void CONNE_block(RunState& rs, InputState& in) {
     if (deck::is_index_marker(part1)) {
       mesh_file::write_index_marker(mesh);
       if (ncon > rs.dims.MNCON) {
-        fatal(rs, kTooManyConnections, ncon, rs.dims.MNCON);
+        capacity_fatal(rs, "MNCON", kTooManyConnections, ncon, rs.dims.MNCON);
       }
       std::vector<int> list(static_cast<size_t>(2 * ncon));
       if (ncon > 0) mesh_file::read_index_block(deck, v, list);
@@ -170,7 +171,7 @@ void CONNE_block(RunState& rs, InputState& in) {
     deck::check_sequence(rs, "CONNE", name1, n1, count, step1);
     deck::check_sequence(rs, "CONNE", name2, n2, count, step2);
     if (ncon + count > INT_MAX) {
-      fatal(rs, kTooManyConnections, ncon + count, rs.dims.MNCON);
+      capacity_fatal(rs, "MNCON", kTooManyConnections, ncon + count, rs.dims.MNCON);
     }
     for (int64_t j = 0; j < count; ++j) {
       deck::set_name(c.ELEM1, part1, n1 + j * step1);

@@ -45,7 +45,7 @@ struct Tables {
 
   void read(RunState& rs, RecordFile& deck, int L, int ntracers) {
     if (L > rs.dims.MGTAB) {
-      fatal(rs, kTableTooLong, L, rs.dims.MGTAB);
+      capacity_fatal(rs, "MGTAB", kTableTooLong, L, rs.dims.MGTAB);
     }
     times.resize(L);
     rates.resize(L);
@@ -117,7 +117,7 @@ void GENER_block(RunState& rs, InputState& in) {
     if (deck::is_index_marker(element_part)) {
       gener_file::write_index_marker(gen);
       if (nogn > rs.dims.MNOGN) {
-        fatal(rs, kTooManySources, nogn, rs.dims.MNOGN);
+        capacity_fatal(rs, "MNOGN", kTooManySources, nogn, rs.dims.MNOGN);
       }
       std::vector<int> list(static_cast<size_t>(nogn));
       if (nogn > 0) gener_file::read_index_block(deck, v, list);
@@ -142,7 +142,7 @@ void GENER_block(RunState& rs, InputState& in) {
     deck::check_sequence(rs, "GENER", element_name, ne, count, element_step);
     deck::check_sequence(rs, "GENER", source_name, ns, count, source_step);
     if (nogn + count > INT_MAX) {
-      fatal(rs, kTooManySources, nogn + count, rs.dims.MNOGN);
+      capacity_fatal(rs, "MNOGN", kTooManySources, nogn + count, rs.dims.MNOGN);
     }
     for (int64_t j = 0; j < count; ++j) {
       deck::set_name(s.element, element_part, ne + j * element_step);

@@ -214,6 +214,7 @@ void INPUT(RunState& rs, const Stages& stages) {
     if (!k) {
       // The records of an unknown block are thus each reported in turn.
       rs.files.out.write(kUnknownLabel, label);
+      ++rs.dropped_input;
       continue;
     }
     k->handler(rs, in);

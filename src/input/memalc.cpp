@@ -135,9 +135,8 @@ void MEMALC(RunState& rs) {
   std::string header;
   files.in.read(kHeader, header);
   if (header != kHeaderText) {
-    files.out.write(kHeaderBanner);
     files.ALLOC.write(kHeaderBanner);
-    throw RunStop{1, {}};
+    fatal(rs, kHeaderBanner);
   }
 
   // The four dimension records, read before anything is created: the log is

@@ -38,7 +38,7 @@ void PARAM_block(RunState& rs, InputState& in) {
   double DIFF0 = 0, TEXP = 0, BE = 0, DTGROW = 0;
   deck.read(kRecord1, NOITE, KDATA, MCYC, MSEC, MCYPR, mop, DIFF0, TEXP, BE, ITRACR, DTGROW);
   if (ITRACR > rs.dims.NTRCMX) {
-    fatal(rs, kTooManyTracers, ITRACR, rs.dims.NTRCMX);
+    capacity_fatal(rs, "NTRCMX", kTooManyTracers, ITRACR, rs.dims.NTRCMX);
   }
   p.NOITE = NOITE;
   p.KDATA = KDATA;

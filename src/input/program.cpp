@@ -72,28 +72,55 @@ void MAIN(RunState& rs, const Stages& stages) {
   const double elapsed = cpu_seconds() - rs.TCPU0;
   out.write(kClosing, elapsed, elapsed - input_time, input_time);
   // A run whose simulation was skipped has not done its work.
-  if (skipped) throw RunStop{1, "mirtal: the simulation was skipped (see the listing)"};
+  if (skipped)
+    throw RunStop{1, rs.skip_reason.empty() ? "mirtal: the simulation was skipped (see the listing)"
+                                            : rs.skip_reason};
 }
 
 int run_program(RunState& rs, const Stages& stages) {
+  int status = 0;
+  std::string why;
   try {
     if (!rs.files.in.is_open()) rs.files.in.open_stdin();
     if (!rs.files.out.is_open()) rs.files.out.open_stdout();
     MAIN(rs, stages);
   } catch (const RunStop& stop) {
-    rs.files.flush_all();
-    if (!stop.message.empty()) {
-      std::fputs(stop.message.c_str(), stderr);
-      if (stop.message.back() != '\n') std::fputc('\n', stderr);
-      std::fflush(stderr);
-    }
-    return stop.status;
+    status = stop.status;
+    why = stop.message;
   } catch (...) {
     rs.files.flush_all();
     throw;
   }
-  rs.files.flush_all();
-  return 0;
+  // A listing sent to a file is not cut off without a reason. (Writing it
+  // may be what failed.)
+  if (status == 2 && !why.empty() && rs.files.out.is_open()) {
+    try {
+      rs.files.out.write_line("");
+      rs.files.out.write_line(why);
+    } catch (const RunStop&) {
+    }
+  }
+  try {
+    rs.files.flush_all();
+  } catch (const RunStop& stop) {
+    if (status == 0 || why.empty()) {
+      status = stop.status;
+      why = stop.message;
+    }
+  }
+  if (status != 0 && why.empty())
+    why = "mirtal: the run stopped with status " + std::to_string(status) + " (see the listing)";
+  if (status == 0 && rs.dropped_input > 0)
+    why = "mirtal: the listing holds " + std::to_string(rs.dropped_input) +
+          (rs.dropped_input == 1 ? " warning" : " warnings") +
+          " of input skipped as unknown (material, element, connection, source, initial "
+          "condition or block label)";
+  if (!why.empty()) {
+    std::fputs(why.c_str(), stderr);
+    if (why.back() != '\n') std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+  return status;
 }
 
 }  // namespace mirtal

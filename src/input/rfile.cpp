@@ -93,9 +93,8 @@ bool read_elements(RunState& rs, rfile::Work& w) {
     if (mesh_file::is_end_record(e.name)) break;
     const int64_t k = n + 1;
     if (k > limit) {
-      out.write(kTooManyElements, rs.dims.MNEL);
+      rfile::skip_simulation(rs, "MNEL", kTooManyElements, rs.dims.MNEL);
       finish();
-      rs.ISKIP += 1;
       return false;
     }
     // The coordinates of what looks like an active element, even one dropped below.
@@ -108,12 +107,14 @@ bool read_elements(RunState& rs, rfile::Work& w) {
       mesh_file::material_number(e.material, rock, context);
       if (!usable_rock_number(rs, rock)) {
         out.write(kUnknownMaterial, e.material, e.name);
+        ++rs.dropped_input;
         continue;
       }
     } else {
       auto it = rock_of.find(e.material);
       if (it == rock_of.end()) {
         out.write(kUnknownMaterial, e.material, e.name);
+        ++rs.dropped_input;
         continue;
       }
       rock = it->second;
@@ -225,9 +226,8 @@ bool read_connections(RunState& rs, rfile::Work& w) {
     }
     const int64_t k = nc + 1;
     if (k > limit) {
-      rs.files.out.write(kTooManyConnections, rs.dims.MNCON);
+      rfile::skip_simulation(rs, "MNCON", kTooManyConnections, rs.dims.MNCON);
       n.NCON = static_cast<int>(nc);
-      rs.ISKIP += 1;
       return false;
     }
     count_direction(n, m.ISOT);
@@ -287,10 +287,16 @@ void complete_index(RunState& rs, Work& w) {
   std::vector<int> list(static_cast<size_t>(2 * ncon));
   for (int64_t i = 1; i <= ncon; ++i) {
     const int e1 = w.elements.find(c.ELEM1(i));
-    if (e1 == 0) rs.files.out.write(kUnknownElement, c.ELEM1(i), i);
+    if (e1 == 0) {
+      rs.files.out.write(kUnknownElement, c.ELEM1(i), i);
+      ++rs.dropped_input;
+    }
     c.IEL1(i) = e1;
     const int e2 = w.elements.find(c.ELEM2(i));
-    if (e2 == 0) rs.files.out.write(kUnknownElement, c.ELEM2(i), i);
+    if (e2 == 0) {
+      rs.files.out.write(kUnknownElement, c.ELEM2(i), i);
+      ++rs.dropped_input;
+    }
     c.IEL2(i) = e2;
     list[static_cast<size_t>(2 * (i - 1))] = e1;
     list[static_cast<size_t>(2 * (i - 1) + 1)] = e2;

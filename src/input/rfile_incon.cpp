@@ -62,8 +62,7 @@ struct Group {
 };
 
 bool improper(RunState& rs, std::string_view label) {
-  rs.files.out.write(kImproper, label);
-  rs.ISKIP += 1;
+  skip_simulation(rs, {}, kImproper, label);
   return false;
 }
 
@@ -185,6 +184,7 @@ void read_by_name(RunState& rs, Work& w, RecordFile& f) {
     const int n = w.elements.find(g.ic.name);
     if (n == 0) {
       rs.files.out.write(kUnknownElement, g.ic.name);
+      ++rs.dropped_input;
       continue;
     }
     if (g.ic.porosity != 0.0) el.POROSITY(n) = g.ic.porosity;

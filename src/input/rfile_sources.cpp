@@ -120,7 +120,10 @@ void complete_source_index(RunState& rs, Work& w, RecordFile& f) {
   std::vector<int> list(static_cast<size_t>(nogn));
   for (int64_t i = 1; i <= nogn; ++i) {
     const int e = w.elements.find(rs.gen.SRCELM(i));
-    if (e == 0) rs.files.out.write(kUnknownElement, rs.gen.SRCELM(i), i);
+    if (e == 0) {
+      rs.files.out.write(kUnknownElement, rs.gen.SRCELM(i), i);
+      ++rs.dropped_input;
+    }
     rs.gen.IELG(i) = e;
     list[static_cast<size_t>(i - 1)] = e;
   }
@@ -207,8 +210,7 @@ bool read_gener(RunState& rs, Work& w) {
     if (s.NTRQ != NTRACR && s.GRATE > 0.0) fatal(rs, kTracerCount, s.NTRQ, s.source, NTRACR);
 
     if (n > limit) {
-      out.write(kTooManySources, rs.dims.MNOGN);
-      rs.ISKIP += 1;
+      skip_simulation(rs, "MNOGN", kTooManySources, rs.dims.MNOGN);
       return false;
     }
     g.SRCELM.set(n, s.element);
@@ -237,6 +239,7 @@ bool read_gener(RunState& rs, Work& w) {
     const int type = type_index(s.type, rs.NPRIM);
     if (type == 0) {
       out.write(kUnknownType, s.type, s.element, s.source);
+      ++rs.dropped_input;
       rs.n.NOGN = static_cast<int>(n - 1);
       // Its table records belong to it: they are not read as sources.
       if (L >= 2) skip_tables(f, L, NTRACR > 0 && s.GRATE > 0.0 ? NTRACR : 0);
@@ -254,14 +257,13 @@ bool read_gener(RunState& rs, Work& w) {
 
     if (L >= 2 && !deliverability) {
       if (p + L > MGTAB) {
-        out.write(kTablesTooLong, MGTAB);
-        rs.ISKIP += 1;
+        skip_simulation(rs, "MGTAB", kTablesTooLong, MGTAB);
         return false;
       }
       gener_file::read_table(f, std::span<double>(g.GTTIME.data() + p, static_cast<size_t>(L)));
       gener_file::read_table(f, std::span<double>(g.GTRATE.data() + p, static_cast<size_t>(L)));
       const int64_t q_end = q + static_cast<int64_t>(L) * NTRACR;
-      if (q_end > MGTAB) fatal(rs, kF3TooSmall, q_end, MGTAB);
+      if (q_end > MGTAB) capacity_fatal(rs, "MGTAB", kF3TooSmall, q_end, MGTAB);
       if (NTRACR > 0 && s.GRATE > 0.0) {
         for (int k = 1; k <= NTRACR; ++k)
           gener_file::read_table(

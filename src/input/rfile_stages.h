@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "common/banner.h"
 #include "common/mesh_layout.h"
 #include "common/run_state.h"
 
@@ -46,6 +48,18 @@ inline bool variable_boundaries(const RunState& rs) {
 
 // The first five characters of a name (the end and marker tests look at these only).
 inline std::string_view head5(std::string_view s) { return s.substr(0, 5); }
+
+// The simulation is skipped: the message on the listing, and the line
+// standard error will get, which says which dimension record to raise when
+// `capacity` names one.
+template <class... A>
+void skip_simulation(RunState& rs, std::string_view capacity, const Format& message,
+                     const A&... a) {
+  const std::vector<std::string> records = format_records(message, a...);
+  for (const std::string& r : records) rs.files.out.write_line(r);
+  rs.skip_reason = stop_message(records, raise_capacity(capacity));
+  rs.ISKIP += 1;
+}
 
 // Element and connection blocks with their index (the tables, NEL, NEL_a,
 // NELST, NCON and the direction counts). False after a capacity error.

@@ -167,7 +167,7 @@ void ROCKS_block(RunState& rs, InputState& in) {
   }
   --NM;
   if (NM > room) {
-    fatal(rs, kTooManyRocks, NM, room);
+    capacity_fatal(rs, "NROKMX", kTooManyRocks, NM, room);
   }
   rs.n.NM = NM;
   out.write(kFootnote);
@@ -201,8 +201,8 @@ void INDOM_block(RunState& rs, InputState& in) {
     in.KTRACR = ntr;
     const int64_t d = static_cast<int64_t>(in.indom.size()) + 1;
     if (ntr > rs.dims.NTRCMX)
-      fatal(rs, kTooManyDomainTracers, ntr, name, rs.dims.NTRCMX);
-    if (d > rs.dims.NROKMX) fatal(rs, kTooManyDomains, d, rs.dims.NROKMX);
+      capacity_fatal(rs, "NTRCMX", kTooManyDomainTracers, ntr, name, rs.dims.NTRCMX);
+    if (d > rs.dims.NROKMX) capacity_fatal(rs, "NROKMX", kTooManyDomains, d, rs.dims.NROKMX);
 
     IndomEntry e;
     e.name = name;

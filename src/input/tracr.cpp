@@ -362,7 +362,7 @@ void check_pseudo_rock_slot(RunState& rs) {
   if (rs.n.NM < nrokmx) return;
   for (int n = 1; n <= rs.n.NTRACR; ++n) {
     if (rs.tr.TRTYPE(n) == "SC")
-      fatal(rs, kPseudoRockTaken, n, rs.tr.TRNAME(n), nrokmx, rs.rock.MAT(nrokmx), rs.n.NM,
+      capacity_fatal(rs, "NROKMX", kPseudoRockTaken, n, rs.tr.TRNAME(n), nrokmx, rs.rock.MAT(nrokmx), rs.n.NM,
             nrokmx);
   }
 }
@@ -380,7 +380,7 @@ void TRACR_block(RunState& rs, InputState& in) {
   double couran = 0, hlfrac = 0;
   deck.read(kOptions2, iffact, isfact, idfact, ICOVRD, ITOVRD, couran, hlfrac, boundb, qconcb);
 
-  if (ntracr > rs.dims.NTRCMX) fatal(rs, kTooManyTracers, ntracr, rs.dims.NTRCMX);
+  if (ntracr > rs.dims.NTRCMX) capacity_fatal(rs, "NTRCMX", kTooManyTracers, ntracr, rs.dims.NTRCMX);
   if (ntracr < 0) fatal(rs, kNegativeTracers, ntracr);
   rs.n.NTRACR = ntracr;
   o.MXTRDT = mxtrdt;

@@ -71,8 +71,7 @@ void GEOM(RunState& rs) {
         for (int m = J - NVOL + 1; m <= J; ++m) SUM += g.VOL(m);
     }
     if (SUM > 1.0) {
-      out.write(kTooMuch, SUM);
-      throw RunStop{1, {}};
+      fatal(rs, kTooMuch, SUM);
     }
     // The continua not given share what is left; with nothing left they
     // are empty, which is refused below.

@@ -69,8 +69,7 @@ void MESHM(RunState& rs) {
     } else if (label == "     ") {
       break;
     } else {
-      out.write(kUnknownLabel, label);
-      throw RunStop{1, {}};
+      fatal(rs, kUnknownLabel, label);
     }
   }
   out.write(kExit);

@@ -110,8 +110,7 @@ void MINCME(RunState& rs) {
   std::string label, marker;
   mesh_file::read_label(mesh, label, marker);
   if (label != "ELEME") {
-    out.write(kUnknownLabel, label);
-    throw RunStop{1, {}};
+    fatal(rs, kUnknownLabel, label);
   }
   const bool ext2 = marker == "ext2";
   if (rs.dims.No_CEN != (ext2 ? 8 : 5)) mesh_marker_conflict(rs);
@@ -150,8 +149,7 @@ void MINCME(RunState& rs) {
   if (!inactive) NA = NP;
   mesh.read(kWord, label);
   if (label != "CONNE") {
-    out.write(kUnknownLabel, label);
-    throw RunStop{1, {}};
+    fatal(rs, kUnknownLabel, label);
   }
   auto is_active = [&](std::string_view name) {
     const auto it = active.find(key(names.tail(name)));

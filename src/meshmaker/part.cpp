@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/banner.h"
 #include "common/name_format.h"
 #include "meshmaker/meshm.h"
 #include "meshmaker/minc.h"
@@ -48,8 +49,7 @@ void PART(RunState& rs) {
   std::string word1, word2, word3, word4;
   in.read(kWords, word1, word2, word3, word4);
   if (word1 != "PART ") {
-    out.write(kUnknownLabel, word1);
-    throw RunStop{1, {}};
+    fatal(rs, kUnknownLabel, word1);
   }
   int TYPE = 0;
   for (int t = 0; t < 6; ++t)
@@ -58,8 +58,7 @@ void PART(RunState& rs) {
       break;
     }
   if (TYPE == 0) {
-    out.write(kUnknownShape, word2);
-    throw RunStop{1, {}};
+    fatal(rs, kUnknownShape, word2);
   }
 
   int J = 0, NVOL = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/banner.h"
 #include "common/mesh_layout.h"
 #include "common/name_format.h"
 #include "meshmaker/meshm.h"
@@ -176,8 +177,7 @@ void RZ2D(RunState& rs, RadialMesh& m) {
       const LogarFactor f = logar_factor(n, e);
       if (!f.ok) {
         out.write(kFailAt, f.count, f.lo, f.hi, f.mid, f.S, e);
-        out.write(kFailStop);
-        throw RunStop{1, {}};
+        fatal(rs, kFailStop);
       }
       out.write(kFound, f.count, f.fac);
       for (int k = 1; k <= n; ++k) RC.push_back(RC.back() + DR * integer_power(f.fac, k));
@@ -199,8 +199,7 @@ void RZ2D(RunState& rs, RadialMesh& m) {
       }
       break;
     } else {
-      out.write(kUnknownSub, label);
-      throw RunStop{1, {}};
+      fatal(rs, kUnknownSub, label);
     }
   }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/banner.h"
 #include "common/name_format.h"
 #include "common/record.h"
 #include "common/thyme.h"
@@ -121,8 +122,7 @@ void first_call(RunState& rs) {
     S.LDA = 2 * KL + KU + 1;
     const int64_t nrwork = NRWORK(rs);
     if (order >= 1 && nrwork / order < S.LDA) {
-      rs.files.out.write(kBandTooSmall, S.LDA, nrwork / order, order * S.LDA);
-      throw RunStop{1, {}};
+      fatal(rs, kBandTooSmall, S.LDA, nrwork / order, order * S.LDA);
     }
   }
 
@@ -230,6 +230,11 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
   a.IWORK = Vec<int>(sys.IWORK.data(), NIWORK(rs));
   a.log = &rs.files.LINEQ;
 
+  // A zero right-hand side is solved by the zero start vector, however the
+  // iteration ends on it (its estimate is 0/0).
+  bool zero_rhs = true;
+  for (int i = 1; i <= N && zero_rhs; ++i) zero_rhs = rs.prim.RES(i) == 0.0;
+
   double TOLER = tolerance, ERR = 0.0;
   int ITER = 0, IERR = 0;
   switch (S.choice) {
@@ -264,6 +269,18 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
       fail(rs, "SOLUTION IS NOT FINITE");
       return false;
     }
+  if (zero_rhs) return true;
+  // The last iterate of a broken-down iteration is no solution, however small.
+  if (IERR == 5 || IERR == 6) {
+    fail(rs, "ITERATION BROKE DOWN");
+    return false;
+  }
+  // From the zero start vector every solver's estimate begins at 1: an
+  // estimate above it (or not a number) is a solve that made things worse.
+  if (!(ERR <= 1.0)) {
+    fail(rs, "RESIDUAL ABOVE ITS STARTING VALUE");
+    return false;
+  }
   return true;
 }
 
@@ -284,9 +301,7 @@ bool solve_other(RunState& rs, int N, double tolerance) {
   if (S.choice == 6) {
     const int64_t nrwork = NRWORK(rs);
     if (static_cast<int64_t>(N) * S.LDA > nrwork) {
-      rs.files.out.write(kBandTooSmall, S.LDA, N >= 1 ? nrwork / N : 0,
-                         static_cast<int64_t>(N) * S.LDA);
-      throw RunStop{1, {}};
+      fatal(rs, kBandTooSmall, S.LDA, N >= 1 ? nrwork / N : 0, static_cast<int64_t>(N) * S.LDA);
     }
     if (NIWORK(rs) < N)
       throw RunStop{1, "mirtal: IWORK is too short for the pivots of the banded solver"};

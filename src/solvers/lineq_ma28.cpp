@@ -49,7 +49,7 @@ const Format kStatistics(
 template <class T>
 bool hold(Array1<T>& a, int64_t n) {
   if (a.size() >= n) return false;
-  if (!a.allocate(n)) throw RunStop{1, "memory allocation for the direct solver failed"};
+  if (!a.allocate(n)) throw RunStop{1, "mirtal: memory allocation for the direct solver failed"};
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/banner.h"
 #include "common/record.h"
 #include "solvers/cpu_reading.h"
 
@@ -53,8 +54,7 @@ void LUBAND(RunState& rs, int N, int64_t NZ, int KL, int KU, int LDA, int LDB) {
   for (int64_t k = 1; k <= NZ; ++k) {
     const int i = sys.IRN(k), j = sys.ICN(k);
     if (i < 1 || i > N || j < 1 || j > N || i - j > KL || j - i > KU) {
-      out.write(kOutsideBand, i, j, N, KL, KU);
-      throw RunStop{1, {}};
+      fatal(rs, kOutsideBand, i, j, N, KL, KU);
     }
     // Two connections between the same elements give two triads at one
     // place: the Jacobian is their sum, as for every other solver.
@@ -66,8 +66,7 @@ void LUBAND(RunState& rs, int N, int64_t NZ, int KL, int KU, int LDA, int LDB) {
   dgbtrf_(&N, &N, &KL, &KU, sys.RWORK.data(), &LDA, sys.IWORK.data(), &INFO);
   if (timed) out.write(kFactorTime, cpu_reading(rs) - t0, INFO);
   if (INFO != 0) {
-    out.write(kZeroPivot, INFO);
-    throw RunStop{1, {}};
+    fatal(rs, kZeroPivot, INFO);
   }
 
   t0 = timed ? cpu_reading(rs) : 0.0;

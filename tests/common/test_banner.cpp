@@ -45,6 +45,33 @@ TEST(BannerFrames, AssembledLayoutsWriteTheWholeFrame) {
   }
 }
 
+// Standard error gets the first line of text of what the listing shows,
+// without the frame; spaced capitals come out plain.
+TEST(BannerFrames, StopMessageIsTheFirstLineOfText) {
+  const std::string errors = rep("ERROR-", 20), boxes = rep("<!>", 43);
+  struct Case {
+    std::vector<std::string> records;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"", "", errors, "", blanks(32) + "       S I M U L A T I O N   A B O R T E D",
+        blanks(5) + "Rock ABCDE is not defined", blanks(5) + "in ROCKS",
+        blanks(31) + "               CORRECT AND TRY AGAIN", "", errors},
+       "mirtal: Rock ABCDE is not defined (see the listing)"},
+      {{"", "", " NO CONVERGENCE AFTER 25 REDUCTIONS OF TIME STEP SIZE",
+        " LAST TIME STEP WAS 0.888178E-05 SECONDS "},
+       "mirtal: NO CONVERGENCE AFTER 25 REDUCTIONS OF TIME STEP SIZE (see the listing)"},
+      {{"", boxes, boxes, "<!>" + blanks(123) + "<!>",
+        "<!>" + blanks(10) + "T H E   F L O W   I S   A T   R E S T" + blanks(76) + "<!>",
+        "<!>  Details" + blanks(114) + "<!>", boxes},
+       "mirtal: THE FLOW IS AT REST (see the listing)"},
+      // Capitals that are not spaced letters stay as they are.
+      {{" A B  C", " I AM HERE"}, "mirtal: A B  C (see the listing)"},
+      {{"", errors, "", errors}, "mirtal: the run stopped (see the listing)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stop_message(c.records), c.message) << c.records.size();
+}
+
 TEST(BannerFrames, FatalWritesTheBannerAndStopsWithStatusOne) {
   Listing l;
   static const Format kBanner(fatal_layout("T10,'Value ',I3,' is out of range',/,"));
@@ -53,7 +80,7 @@ TEST(BannerFrames, FatalWritesTheBannerAndStopsWithStatusOne) {
     FAIL() << "fatal returned";
   } catch (const RunStop& s) {
     EXPECT_EQ(s.status, 1);
-    EXPECT_EQ(s.message, "");
+    EXPECT_EQ(s.message, "mirtal: Value  42 is out of range (see the listing)");
   }
   const auto out = l.out();
   ASSERT_EQ(out.size(), 9u);

@@ -202,7 +202,10 @@ TEST(RfileDecks, FilesOfTheDeckReadBackAndEchoed) {
   // Everything up to the simulation, whose initialisation refuses the 1e5 Pa
   // of A11 1 (below the default reference pressure).
   EXPECT_EQ(r.run.status, 1);
-  EXPECT_EQ(r.run.err, "");
+  EXPECT_EQ(r.run.err,
+            "mirtal: Initialization error at element *A11 1* --- first primary variable X1 =  "
+            "1.000000E+05 is larger than 1, less than gas pressure PG =  1.013000E+05 (see the "
+            "listing)\n");
   EXPECT_EQ(r.file("MESH"), kMeshAfter);
   EXPECT_EQ(r.file("GENER"), kGenerAfter);
 
@@ -250,10 +253,14 @@ TEST(RfileDecks, ActiveModeWritesTheActiveConnectionsAndEnds) {
 }
 
 TEST(RfileDecks, CapacityOverrunSkipsOnlyTheSimulation) {
-  // Room for two elements; the deck has three.
+  // Room for two elements; the deck has three. Standard error names the
+  // dimension to raise and where the deck has it.
   const DeckResult r = run_deck(head(2) + param(1) + kRocks + kMeshBlocks + kInconBlock + "ENDCY\n");
   EXPECT_EQ(r.run.status, 1);
-  EXPECT_EQ(r.run.err, "mirtal: the simulation was skipped (see the listing)\n");
+  EXPECT_EQ(r.run.err,
+            "mirtal: NUMBER OF ELEMENTS SPECIFIED IN DATA BLOCK \"ELEME\" EXCEEDS ALLOWABLE MAXIMUM "
+            "OF     2; raise MNEL in columns 1-10 of dimension record 1 (record 2 of the deck) (see "
+            "the listing)\n");
   const std::string out = mask_cpu_times(r.run.out);
   const std::string message =
       join({" NUMBER OF ELEMENTS SPECIFIED IN DATA BLOCK \"ELEME\" EXCEEDS ALLOWABLE MAXIMUM OF " + iw(2, 5),

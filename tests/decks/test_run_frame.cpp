@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -268,10 +269,42 @@ TEST(RunFrame, WrongHeaderGivesOnlyTheHeaderBanner) {
                                   std::string(" VORTAN/MIRTAL MEMORY ALLOCATION"), std::string()}) {
     const DeckResult r = run_deck(first + "\n" + kDims + kTitle + "\nENDFI\n");
     EXPECT_EQ(r.run.status, 1) << first;
+    EXPECT_EQ(r.run.err,
+              "mirtal: The header 'VORTAN/MIRTAL MEMORY ALLOCATION' is missing at the top of the "
+              "input file (see the listing)\n")
+        << first;
     EXPECT_EQ(r.run.out, want) << first;
     EXPECT_EQ(r.file("ALLOC"), want) << first;
     EXPECT_FALSE(r.has_file("VERS")) << first;
   }
+}
+
+// The deck is read from standard input: the program given arguments says so
+// and stops before it reads or writes anything.
+TEST(RunFrame, ArgumentsGiveTheUsageLine) {
+  const std::vector<std::vector<std::string>> cases = {{"deck"}, {"--help"}, {"a", "b"}};
+  for (const auto& args : cases) {
+    DeckDir dir;
+    const DeckRun r = dir.run(kInputCheck, args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.err,
+              "usage: mirtal < deck > listing (the deck is read from standard input; mirtal takes no "
+              "arguments)\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << args[0];
+  }
+}
+
+TEST(RunFrame, RunToolPrintsItsUsage) {
+  FILE* p = popen("bash '" MIRTAL_SOURCE_DIR "/tools/run' --help 2>&1", "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  const int status = pclose(p);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(lines(out).at(0), "usage: tools/run [deck] [workdir]") << out;
+  EXPECT_NE(out.find("mirtal < deck"), std::string::npos) << out;
 }
 
 TEST(RunFrame, HeaderFollowedByMoreTextIsAccepted) {
@@ -297,6 +330,9 @@ TEST(RunFrame, MeshMarkerConflictStopsBeforeTheBlockIsRead) {
   DeckDir dir;
   const DeckRun r = dir.run(kHeader + kDims + kTitle + "\nELEMEext2\nAAA 1    1\n\nENDFI\n");
   EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "mirtal: The mesh type inicator MESHX = ext2 is in conflict with the # of characters in "
+            "the element name No_CEN = 5 (see the listing)\n");
   std::vector<std::string> expected = frame_head();
   const auto io = io_lines(false), title = title_lines(kTitle);
   expected.insert(expected.end(), io.begin(), io.end());
@@ -324,6 +360,22 @@ TEST(RunFrame, LowerCaseKeywordsAreReportedRecordByRecord) {
   const std::string expected = join(title_lines(kTitle)) + report + "param" + tail + report +
                                "    1" + tail + report + "End  " + tail + "\n HAVE READ KEYWORD *ENDFI*";
   EXPECT_NE(r.run.out.find(expected), std::string::npos) << r.run.out;
+  // The end is normal; standard error counts the reports.
+  EXPECT_EQ(r.run.err,
+            "mirtal: the listing holds 3 warnings of input skipped as unknown (material, element, "
+            "connection, source, initial condition or block label)\n");
+}
+
+// A capacity of the deck that the input exceeds: standard error names the
+// dimension record that declares it.
+TEST(RunFrame, CapacityBannerSaysWhichDimensionRecordToRaise) {
+  // ITRACR 1 in columns 71-72 of PARAM, with NTRCMX 0.
+  const DeckResult r = run_deck(kHeader + kDims + kTitle + "\nPARAM\n" + blanks(70) + " 1\nENDFI\n");
+  EXPECT_EQ(r.run.status, 1);
+  EXPECT_EQ(r.run.err,
+            "mirtal: The number of tracers ITRACR =  1 in PARAM exceeds the maximum allowable number "
+            "NTRCMX =  0; raise NTRCMX in columns 1-10 of dimension record 4 (record 5 of the deck) "
+            "(see the listing)\n");
 }
 
 TEST(RunFrame, DeckEndingBeforeEndfiIsARecordLayerError) {
@@ -341,6 +393,9 @@ TEST(RunFrame, DeckEndingBeforeEndfiIsARecordLayerError) {
     EXPECT_EQ(r.status, 2) << c.deck;
     EXPECT_NE(r.err.find("standard input"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("record " + c.record), std::string::npos) << r.err;
+    // One line, which also ends the listing.
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_TRUE(ends_with(r.out, "\n" + r.err)) << r.out;
     // What was written before the error is all there.
     EXPECT_NE(r.out.find(" FILE *TABLE* DOES NOT EXIST --- OPEN AS A NEW FILE\n"), std::string::npos);
     EXPECT_EQ(dir.read("ALLOC"), alloc_log(142));

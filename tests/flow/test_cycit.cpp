@@ -6,6 +6,7 @@
 // hook points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ struct Executive : FlowRun {
   Plan current;                     // plan of the attempt under way
   CycitCalls calls;
 
-  explicit Executive(int ntracr = 0) : FlowRun(3, 2, 0, 0, ntracr) {
+  explicit Executive(int ntracr = 0, int nogn = 0) : FlowRun(3, 2, 0, nogn, ntracr) {
     rs.rock.PER(1, 1) = 1.0e-12;
     for (int n = 1; n <= 3; ++n) X1(n) = 2.0e5 - 5.0e4 * (n - 1);
     calls.flow.MULTI = [this](RunState& s, int mode, double) {
@@ -104,17 +105,27 @@ std::string step_line(int kcyc, int iter, const char* st, const char* dt, const 
   return buf;
 }
 
+// With MCYC = 0 no step is taken: after the initial EOS and balances the
+// run ends through the failure exit, since the flow was never solved: the
+// box saying so, the flow printout, SAVE, status 1.
 TEST(Cycit, NoStepsWhenMcycIsZero) {
   Executive f;
   f.rs.par.MCYC = 0;
   f.rs.trc.MXTRDT = 0;
   f.rs.par.MOP(2) = 1;
-  f.run();
+  try {
+    f.run();
+    FAIL() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.message, "mirtal: THE FLOW DID NOT REACH A STEADY FIELD (see the listing)");
+  }
   EXPECT_EQ(f.multi, 0);
   EXPECT_EQ(f.eos, 1);
   EXPECT_EQ(f.balances(), 1);
+  EXPECT_EQ(f.outs(), 1);
   EXPECT_EQ(f.wrisav, 1);
-  EXPECT_EQ(f.wrisav_KCYC, 1);
+  EXPECT_EQ(f.wrisav_KCYC, 1);  // WRISAV makes it 0 steps done
   const auto v = f.listing_lines();
   EXPECT_EQ(v[0], " FILE *VELOC* DOES NOT EXIST --- OPEN AS A NEW FILE");
   const int h = index_of(v, " CYCIT ..........  KC =    1  KCYC =    1 DELT = 0.100000E+01  SUMTIM = "
@@ -122,12 +133,28 @@ TEST(Cycit, NoStepsWhenMcycIsZero) {
   ASSERT_NE(h, -1);
   EXPECT_EQ(v[h - 1], "");
   EXPECT_EQ(v[h + 1], "");
-  EXPECT_EQ(h + 2, static_cast<int>(v.size()));
+  std::string R;
+  for (int i = 0; i < 43; ++i) R += "<!>";
+  const std::string side = "<!>" + blanks(123) + "<!>";
+  const std::vector<std::string> box = {
+      "", "", R, R, R, side,
+      at(at("<!>", 29,
+            "T H E   F L O W   D I D   N O T   R E A C H   A   S T E A D Y   F I E L D"),
+         127, "<!>"),
+      side,
+      at(at("<!>", 6,
+            "No time step was taken (MCYC =    0, TIMAX = 0.000000E+00 s): the flow equations "
+            "were not solved."),
+         127, "<!>"),
+      side, R, R, R};
+  for (size_t i = 0; i < box.size(); ++i) EXPECT_EQ(v[h + 2 + i], box[i]) << i;
+  EXPECT_EQ(v[h + 2 + box.size() + 1], " " + f.rs.TITLE);  // the flow printout follows
   EXPECT_TRUE(std::filesystem::exists(f.dir / "VELOC"));
   EXPECT_EQ(f.rs.files.VERS.contents(),
             "\n      CYCIT    1.10     14 September 2000      EXECUTIVE ROUTINE FOR MARCHING IN TIME "
             "IN THE FLOW EQUATION\n\n      BALLA    1.0-MRTL 27 JANUARY   1998      FOR MIRTAL: "
-            "PERFORM SUMMARY BALANCES FOR VOLUME AND MASS\n");
+            "PERFORM SUMMARY BALANCES FOR VOLUME AND MASS\n\n      OUT      1.0-MRTL 22 January   "
+            "1998      FOR MIRTAL: PRINT FLOW RESULTS FOR ELEMENTS, CONNECTIONS, AND SINKS/SOURCES\n");
 }
 
 // Every element's converged state is known once the initial state is set,
@@ -141,7 +168,8 @@ TEST(Cycit, ConvergedStateKnownFromTheStart) {
     eos(s);
     s.prim.X(5) = 123.0;  // the initialisation may rewrite X (capillary pressure to saturation)
   };
-  f.run();
+  EXPECT_THROW(f.run(), RunStop);  // no step taken: the flow was never solved
+  EXPECT_EQ(f.wrisav, 1);
   EXPECT_EQ(f.rs.elem.X1CONV(1), 2.0e5);
   EXPECT_EQ(f.rs.elem.X1CONV(2), 1.5e5);
   EXPECT_EQ(f.rs.elem.X1CONV(3), 123.0);
@@ -229,6 +257,8 @@ TEST(Cycit, FailureExitAfterTwentyFiveReductions) {
     FAIL() << "no stop";
   } catch (const RunStop& stop) {
     EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.message,
+              "mirtal: NO CONVERGENCE AFTER 25 REDUCTIONS OF TIME STEP SIZE (see the listing)");
   }
   EXPECT_EQ(f.multi, 26 * 3);  // iterations 1..3 of each attempt; the third exceeds NOITE
   EXPECT_EQ(f.lineq, 26 * 2);
@@ -457,6 +487,92 @@ TEST(Cycit, SteadyFlowDeclaredWithoutTracers) {
   }
 }
 
+// A field that does not balance (a source puts 0.05 kg/s into element 1 and
+// no connection takes it away) is no steady field: where the flow would be
+// frozen (ten first-iteration steps, with or without tracers, or a flow
+// declared steady in a run with tracers) the run ends through the failure
+// exit instead, with the flow printout, the tracers' and SAVE; so does a
+// flow-only run that ends by its step limit. Without tracers a declared
+// steady flow goes on to the switch; a flow replayed from VELOC is not the
+// run's own and is not checked.
+TEST(Cycit, UnbalancedFieldIsNoSteadyField) {
+  struct Case {
+    const char* what;
+    int ntracr;
+    const char* FLOWFI;
+    bool replay;
+    int MCYC;
+    int last_step;  // the step after which the run stops; 0: it ends normally
+    int outs;       // flow printouts: the failure exit's, and the declaration's
+  };
+  const Case cases[] = {
+      {"flow only", 0, "transi", false, 100, 10, 1},
+      {"flow only, ending by MCYC", 0, "transi", false, 3, 3, 1},
+      {"tracers", 1, "transi", false, 100, 10, 1},
+      {"tracers, declared steady", 1, "steady", false, 100, 1, 1},
+      {"flow only, declared steady", 0, "steady", false, 100, 10, 2},
+      {"replayed from VELOC", 0, "transi", true, 100, 0, 0},
+  };
+  std::string R;
+  for (int i = 0; i < 43; ++i) R += "<!>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Executive f(c.ntracr, 1);
+    f.rs.par.MCYPR = 1000;
+    f.rs.trc.FLOWFI = c.FLOWFI;
+    f.rs.par.MCYC = c.MCYC;
+    f.rs.trc.MXTRDT = c.MCYC;
+    if (c.replay) {
+      f.put_file("VELOC", "");
+      f.rs.par.MOP(24) = 9;
+    }
+    f.rs.gen.IELG(1) = 1;
+    f.rs.flow.assembly.source_inflow.allocate(1);
+    f.rs.flow.assembly.source_inflow(1) = 0.05;
+    auto& ev = f.events;
+    TracerSide& t = f.calls.tracer;
+    t.entry = [](RunState&) {};
+    t.first_step_limit = [](RunState&) { return false; };
+    t.dispatch = [](RunState&) { return std::string(); };
+    t.switch_actions = [&](RunState&) { ev.push_back("switch"); };
+    t.printouts = [&](RunState&) { ev.push_back("printouts"); };
+    std::string message;
+    try {
+      f.run();
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.status, 1);
+      message = stop.message;
+    }
+    const std::string listing = f.listing();
+    if (c.last_step == 0) {
+      EXPECT_EQ(message, "");
+      EXPECT_NE(listing.find("B E C O M E   T I M E - I N V A R I A N T"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(message, "mirtal: THE FLOW DID NOT REACH A STEADY FIELD (see the listing)");
+    EXPECT_EQ(f.step_lines().size(), static_cast<size_t>(c.last_step));
+    EXPECT_EQ(f.wrisav_KCYC, c.last_step + 1);  // SAVE counts the last step as done
+    EXPECT_EQ(listing.find("H A S   B E C O M E   T I M E - I N V A R I A N T"), std::string::npos);
+    const auto v = f.listing_lines();
+    const int b = index_of(v, at(at("<!>", 6,
+                                    "Largest imbalance: net inflow 0.500000E-01 kg/s into element "
+                                    "E   1, 0.100000E+01 of the mass flows through it"),
+                                 127, "<!>"));
+    ASSERT_NE(b, -1);
+    EXPECT_EQ(v[b + 1], at(at("<!>", 6, "Last time step 0.100000E+01 s: a step cut short passes the "
+                                        "convergence test before the field is reached."),
+                           127, "<!>"));
+    EXPECT_EQ(v[b + 3], "<!>" + blanks(123) + "<!>");
+    EXPECT_EQ(v[b + 6], R);
+    EXPECT_NE(index_of(v, " " + f.rs.TITLE, b), -1);  // the flow printout follows
+    EXPECT_EQ(f.outs(), c.outs);
+    // No switch to the tracers; their printouts come before SAVE.
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "switch"), 0);
+    ASSERT_GE(ev.size(), 2u);
+    EXPECT_EQ(ev[ev.size() - 2], c.ntracr > 0 ? "printouts" : "MULTI");
+  }
+}
+
 // VELOC: an existing file is opened as old and, with MOP(24) = 9, the
 // assembly is asked to replay it.
 TEST(Cycit, VelocReplay) {
@@ -498,7 +614,10 @@ TEST(Cycit, TracerHookPoints) {
   t.dispatch = [&](RunState& s) {
     ev.push_back("dispatch");
     // The start-of-step copies of the second step come from the first.
-    if (s.step.KCYC == 2) EXPECT_EQ(s.elem.SLOLD(1), 1.0);
+    if (s.step.KCYC == 2) {
+      EXPECT_EQ(s.elem.SLOLD(1), 1.0);
+    }
+    return std::string();
   };
   t.switch_actions = [&](RunState&) { ev.push_back("switch"); };
   t.printouts = [&](RunState&) { ev.push_back("printouts"); };

@@ -122,6 +122,42 @@ TEST(QuRates, ProductionFlowsWhileTheElementCanDeliver) {
   }
 }
 
+// The water each source put into its element at the iterate (kg/s), for the
+// balance of the steady field: without the step's factor, so also for a
+// step of length 0.
+TEST(QuRates, WaterIntoTheElementWithoutTheStepFactor) {
+  struct Row {
+    const char* name;
+    int ig;
+    double rate, kr1;
+    double inflow;
+  };
+  const double q1 = 1000.0 / 1.0e-3 * 1.0e-12 * (2.0e5 - 1.5e5);  // deliverability at set 1
+  const Row rows[] = {
+      {"injection", 1, 2.0, 1.0, 2.0},
+      {"kind 2 does nothing", 2, 1.0e6, 1.0, 0.0},
+      {"production from mobile water", 1, -3.0, 1.0, -3.0},
+      {"production from immobile water", 1, -3.0, 0.0, 0.0},
+      {"deliverability", 3, 0.0, 1.0, -q1},
+      {"volumetric, at the density of the iterate", 4, -2.0e-3, 1.0, -2.0},
+  };
+  for (const Row& r : rows) {
+    for (double delfor : {10.0, 0.0}) {
+      SCOPED_TRACE(std::string(r.name) + (delfor == 0.0 ? ", step 0" : ""));
+      Sources t(1);
+      t.DELFOR = delfor;
+      t.source(1, 1, r.ig, r.ig == 3 ? 1 : 0, r.rate);
+      t.rs.gen.PI(1) = 1.0e-12;
+      t.rs.gen.PWB(1) = 1.5e5;
+      t.rs.gen.GWORK1(1) = r.rate;
+      t.x(1) = 2.0e5;
+      t.slots(1, {1.0, r.kr1, 1.0e-3, 1000.0, 0.0, 2.0e5}, {1.0, r.kr1, 1.0e-3, 1000.5, 0.0, 2.0e5});
+      MULTI(t.rs, 0, t.DELFOR);
+      EXPECT_NEAR(t.rs.flow.assembly.source_inflow(1), r.inflow, 1e-15 * std::fabs(r.inflow));
+    }
+  }
+}
+
 TEST(QuRates, TabulatedRatesLinearAndStep) {
   struct Row {
     const char* name;

@@ -45,6 +45,7 @@ TEST(Eleme, PlainLayoutSequencesMaterialsAndEndRecord) {
   EXPECT_EQ(d.listing(), lines({"     ", " WRITE FILE *MESH* FROM INPUT DATA",
                                 " REFERENCE TO UNKNOWN MATERIAL FOO12 AT ELEMENT UNK 1 --- WILL "
                                 "IGNORE ELEMENT"}));
+  EXPECT_EQ(d.rs.dropped_input, 1);
   EXPECT_EQ(d.next_record(), "after");
 }
 

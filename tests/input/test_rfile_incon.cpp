@@ -187,6 +187,7 @@ TEST(RfileIncon, StartPathMatchesNamesOverTheDefaults) {
   EXPECT_EQ(r.run(), -1) << r.message;
   EXPECT_EQ(r.listing().substr(r.listing().rfind(" WILL")),
             " WILL IGNORE INITIAL CONDITION AT UNKNOWN ELEMENT    Q   9\n");
+  EXPECT_EQ(r.rs.dropped_input, 1);
   // A 1: from its group; A 2: the INDOM values of CLAY; B 1: from its group, porosity of SAND1.
   const double porosity[] = {0.2, 0.4, 0.3};
   const double x1[] = {4.e5, 2.e5, 3.e5}, x2[] = {0.2, 0.5, 0.1};

@@ -84,6 +84,9 @@ TEST(RfileMesh, ElementRulesScaleAndIndexCompletion) {
                 lines({" IMPROPER FORMAT ON FILE INCON --- IDENTIFIER \"CONNE\"", "",
                        " ----------------- SKIP FLOW SIMULATION -----------------"}));
   EXPECT_EQ(rs.ISKIP, 1);
+  EXPECT_EQ(rs.dropped_input, 1);
+  EXPECT_EQ(rs.skip_reason,
+            "mirtal: IMPROPER FORMAT ON FILE INCON --- IDENTIFIER \"CONNE\" (see the listing)");
   EXPECT_EQ(lines({"      RFILE    1.1-MRTL 14 September 2000      INITIALIZE DATA FROM FILES *MESH* OR "
                    "*MINC*, *GENER*, AND *INCON*"}),
             r.rs.files.VERS.contents());
@@ -178,6 +181,7 @@ TEST(RfileMesh, UnknownNamesGetIndexZeroOnceAndTheCompletedFileIsReadAsItStands)
   const std::string messages = lines({" REFERENCE TO UNKNOWN ELEMENT    X   9 AT CONNECTION    1 --- WILL IGNORE CONNECTION",
                                       " REFERENCE TO UNKNOWN ELEMENT    Y   9 AT CONNECTION    3 --- WILL IGNORE CONNECTION"});
   EXPECT_NE(listing.find(dimension_box(2, 2, 1, 0) + messages), std::string::npos) << listing;
+  EXPECT_EQ(r.rs.dropped_input, 2);  // for the count on standard error
   EXPECT_EQ(r.rs.n.NACTD2, 2);
 
   Reader again;

@@ -72,6 +72,7 @@ TEST(RfileSources, TypeWordsAndIndexCompletionByName) {
                         lines({" IGNORE UNKNOWN GENERATION OPTION *XXXX* AT ELEMENT *   A   1* SOURCE *SRC99*",
                                " REFERENCE TO UNKNOWN ELEMENT    Z   9 AT SOURCE  8 --- WILL IGNORE SOURCE"})))
       << r.listing();
+  EXPECT_EQ(r.rs.dropped_input, 2);  // for the count on standard error
 }
 
 TEST(RfileSources, TimeTablesAndMassFractionsOfTwoTracers) {

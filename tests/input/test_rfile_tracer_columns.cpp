@@ -6,13 +6,10 @@
 // own text, which the files' fields hold with digits to spare.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/run_state.h"
-#include "input/program.h"
+#include "input/program_run.h"
 #include "support/record_text.h"
 
 namespace mirtal {
@@ -101,34 +98,16 @@ const std::string kIncon = lines({
     "",
 });
 
-// The program's run up to the simulation, on a deck held in memory, with its
-// files in a directory of the test's own.
+// The program's run up to the simulation, which is a stub that notes it ran.
 struct InputRun {
-  RunState rs;
-  std::filesystem::path dir;
-  int status = -1;
   bool simulated = false;
-
-  explicit InputRun(const std::string& deck) {
-    const char* base = std::getenv("MIRTAL_TEST_TMP");
-    const std::filesystem::path root = (base && *base) ? base : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string templ = (root / "tracer-columns-XXXXXX").string();
-    if (!mkdtemp(templ.data())) ADD_FAILURE() << "mkdtemp failed under " << root;
-    dir = templ;
-    rs.files.dir = dir.string();
-    rs.files.in.open_text("standard input", deck);
-    rs.files.out.open_text("standard output", "");
-    Stages stages;
-    stages.CYCIT = [this](RunState&) { simulated = true; };
-    status = run_program(rs, stages);
+  test::ProgramRun run;
+  explicit InputRun(const std::string& deck) : run(deck, stages(simulated)) {}
+  static Stages stages(bool& simulated) {
+    Stages s;
+    s.CYCIT = [&simulated](RunState&) { simulated = true; };
+    return s;
   }
-  ~InputRun() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  InputRun(const InputRun&) = delete;
-  InputRun& operator=(const InputRun&) = delete;
 };
 
 struct Element {
@@ -148,9 +127,9 @@ TEST(TracerColumns, GenerAndInconValuesReadBackByRfile) {
     SCOPED_TRACE(start ? "START path" : "sequential path");
     InputRun run(kHead + (start ? "START\n" : "") + kParam + kRocks + kTracr + kMesh + kGener + kIncon +
                  "ENDCY\n");
-    ASSERT_EQ(run.status, 0) << run.rs.files.out.contents();
+    ASSERT_EQ(run.run.status, 0) << run.run.listing();
     ASSERT_TRUE(run.simulated);
-    const RunState& rs = run.rs;
+    const RunState& rs = run.run.rs;
     ASSERT_EQ(rs.n.NTRACR, 2);
     ASSERT_EQ(rs.n.NEL, 3);
     ASSERT_EQ(rs.n.NOGN, 3);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "common/record.h"
@@ -210,6 +211,74 @@ TEST(Lineq, NonFiniteSolutionIsAFailureAtTheIterationLimit) {
                            " at [  12,  3] LINEQ FAILS, IFAIL = 1: SOLUTION IS NOT FINITE\n"),
               std::string::npos)
         << r.log();
+  }
+}
+
+// ||b - A x|| / ||b|| of the iterate the driver left in RES.
+double true_residual(const System& s, const RunState& rs) {
+  std::vector<double> r = s.b;
+  for (const Triad& e : s.t) r[e.i - 1] -= e.a * rs.prim.RES(e.j);
+  double rn = 0, bn = 0;
+  for (int i = 0; i < s.n; ++i) {
+    rn += r[i] * r[i];
+    bn += s.b[i] * s.b[i];
+  }
+  return std::sqrt(rn / bn);
+}
+
+// An iteration that breaks down, or ends further from the solution than its
+// zero start, is a failed solve: its reason follows the log record and DX
+// is left alone. The same systems solved properly by another choice pass.
+TEST(Lineq, BrokenDownOrWorseningSolveIsAFailure) {
+  // diag(1, -1) with b = (1, 1): b' A^-1 b = 0, so the bi-conjugate
+  // gradient's first inner product vanishes; conjugate gradient squared
+  // with the exact (diagonal) preconditioner solves it in one step.
+  System indefinite;
+  indefinite.n = 2;
+  indefinite.t = {{1, 1, 1}, {2, 2, -1}};
+  indefinite.b = {1, 1};
+  // A 4x4 system whose incomplete factors drop fill: conjugate gradient
+  // squared runs to its limit and ends far from the solution.
+  System drifting;
+  drifting.n = 4;
+  drifting.t = {{1, 1, -0.5}, {2, 2, -0.75}, {3, 3, 0.5}, {4, 4, -0.75}, {1, 2, -3}, {1, 4, 1},
+                {2, 1, -2},   {2, 3, -3},    {3, 1, 2},   {4, 2, 1},     {4, 3, -1}};
+  drifting.b = {0, 0, 0, -2};
+  struct Case {
+    const char* what;
+    const System* s;
+    int mop21;
+    const char* log;  // the end of the log; "" for a solve that passes
+  };
+  const Case cases[] = {
+      {"breakdown", &indefinite, 2,
+       " IERR=6& ERR=0.100000E+01 IT=    1 ITC=       1\n"
+       " at [  12,  3] LINEQ FAILS, IFAIL = 1: ITERATION BROKE DOWN\n"},
+      {"worse than the start", &drifting, 3,
+       " IT=  101 ITC=     101\n"
+       " at [  12,  3] LINEQ FAILS, IFAIL = 1: RESIDUAL ABOVE ITS STARTING VALUE\n"},
+      {"solved in one step", &indefinite, 3, ""},
+      {"solved by GMRES", &drifting, 4, ""},
+  };
+  for (const Case& c : cases) {
+    Rig r(c.s->n, 20, c.mop21);
+    r.rs.n.NEL = r.rs.n.NEL_a = c.s->n;
+    r.load(*c.s);
+    for (int i = 1; i <= 2 * c.s->n; ++i) r.rs.prim.DX(i) = 7.0;
+    LINEQ(r.rs, 1, kRestoreCopy);
+    const std::string log = r.log();
+    if (*c.log != '\0') {
+      EXPECT_EQ(r.rs.step.IFAIL, 1) << c.what;
+      EXPECT_TRUE(log.size() >= std::strlen(c.log) &&
+                  log.compare(log.size() - std::strlen(c.log), std::string::npos, c.log) == 0)
+          << c.what << "\n" << log;
+      for (int i = 1; i <= 2 * c.s->n; ++i) EXPECT_EQ(r.rs.prim.DX(i), 7.0) << c.what;
+      // The refused iterate is no better than the zero vector it started from.
+      EXPECT_GE(true_residual(*c.s, r.rs), 1.0) << c.what;
+    } else {
+      EXPECT_EQ(r.rs.step.IFAIL, 0) << c.what << "\n" << log;
+      EXPECT_LT(true_residual(*c.s, r.rs), 1e-7) << c.what;
+    }
   }
 }
 

@@ -71,14 +71,18 @@ class DeckDir {
   // The whole file; "" when it does not exist.
   std::string read(const std::string& name) const { return test::slurp(work_ / name); }
 
-  // Runs the program on `deck` in this directory (files of earlier runs stay).
-  DeckRun run(std::string_view deck) const {
+  // Runs the program on `deck` in this directory (files of earlier runs
+  // stay), with `args` on its command line.
+  DeckRun run(std::string_view deck, const std::vector<std::string>& args = {}) const {
     const auto in = root_ / "stdin", out = root_ / "stdout", err = root_ / "stderr";
     {
       std::ofstream f(in, std::ios::binary | std::ios::trunc);
       f.write(deck.data(), static_cast<std::streamsize>(deck.size()));
     }
     DeckRun r;
+    std::vector<char*> argv{const_cast<char*>(MIRTAL_EXE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -89,7 +93,7 @@ class DeckDir {
       dup2(fi, 0);
       dup2(fo, 1);
       dup2(fe, 2);
-      execl(MIRTAL_EXE, MIRTAL_EXE, static_cast<char*>(nullptr));
+      execv(MIRTAL_EXE, argv.data());
       _exit(127);
     }
     int ws = 0;

@@ -3,10 +3,12 @@
 // connection). The pressure of the injection strip falls by one Darcy step
 // Q mu dx / (rho k A) per cell; with the default water properties rho
 // varies by 1e-4 over the strip, which bounds the spread of the steps.
+// The injection strip's plot files give that fall against the distance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "decks/flow_deck.h"
 
@@ -31,6 +33,35 @@ TEST(Examples, InjectionStrip) {
   }
   EXPECT_NEAR(lo, step, 2.0e-4 * step);
   EXPECT_NEAR(hi, step, 2.0e-4 * step);
+}
+
+// The plot files give the pressure against the distance: the cell centres
+// 5 m apart from 2.5 m, and the pressure of the last printout falling by
+// the Darcy gradient Q mu / (rho k A) along them.
+TEST(Examples, InjectionStripPlotFiles) {
+  DeckDir dir;
+  const DeckRun run = dir.run(read_source_file("examples/injection.deck"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto coord = lines(dir.read("Plot_coord"));
+  ASSERT_EQ(coord.size(), 20u);
+  std::vector<double> x;
+  for (size_t i = 0; i < coord.size(); ++i) {
+    x.push_back(field(coord[i], 1, 15));
+    EXPECT_EQ(x.back(), 2.5 + 5.0 * i) << i;
+    EXPECT_EQ(field(coord[i], 17, 31), 0.0);
+    EXPECT_EQ(field(coord[i], 33, 47), 0.0);
+  }
+  // The last printout: its TIME record, then one record per cell.
+  const auto ps = lines(dir.read("Plot_PSdat"));
+  size_t t = ps.size();
+  for (size_t i = 0; i < ps.size(); ++i)
+    if (ps[i].rfind("TIME = ", 0) == 0) t = i;
+  ASSERT_LE(t + 21, ps.size());
+  const double gradient = 0.05 * 1.13595e-3 / (999.213 * 5.0e-12 * 10.0);
+  for (size_t i = 0; i + 1 < 20; ++i) {
+    const double dp = field(ps[t + 1 + i], 1, 15) - field(ps[t + 2 + i], 1, 15);
+    EXPECT_NEAR(dp / (x[i + 1] - x[i]), gradient, 2.0e-4 * gradient) << i;
+  }
 }
 
 TEST(Examples, Infiltration) {

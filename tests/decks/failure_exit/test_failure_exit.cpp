@@ -3,7 +3,7 @@
 // starts at 0 s) fails in the assembly. After the 25th reduction the run
 // prints the exit message and the flow, writes SAVE (the initial state,
 // boundary element included) and VELOC, and ends with status 1 without the
-// closing timing line.
+// closing timing line, the exit message's first line on standard error.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +23,7 @@ TEST(FailureExit, SourceTableEndingBeforeTheRun) {
   const std::string deck = read_source_file("tests/decks/failure_exit/failure_exit.deck");
   const FlowResult r = run_flow_deck(deck, 0);
   EXPECT_EQ(r.run.status, 1);
-  EXPECT_EQ(r.run.err, "");
+  EXPECT_EQ(r.run.err, "mirtal: NO CONVERGENCE AFTER 25 REDUCTIONS OF TIME STEP SIZE (see the listing)\n");
   const std::string& out = r.run.out;
   // 1e10 s reduced 26 times by 4; the 26th attempt had 1e10 / 4^25 s.
   EXPECT_EQ(count(out, "\n +++++++++ REDUCE TIME STEP AT (   1,  1) ++++++++++++++++   NEW DELT = "), 26);

@@ -1,0 +1,114 @@
+// The tracer side of the flow executive. Every tracer but the solutes held
+// irreversibly on a colloid (their carrier's executive moves them) is
+// advanced over the window of each converged flow step; once the flow is
+// frozen the tracers' own steps set the clock.
+#include "tracer/tracer_side.h"
+
+#include <algorithm>
+
+#include "flow/balla.h"
+#include "flow/step_control.h"
+#include "tracer/couran.h"
+#include "tracer/dchain.h"
+#include "tracer/neighbour_index.h"
+
+namespace mirtal {
+namespace {
+
+bool dispatched(const RunState& rs, int n) { return rs.tr.TRTYPE(n) != "SI"; }
+
+bool steady(const RunState& rs) { return rs.step.FLOWST == "steady"; }
+
+void entry(RunState& rs) {
+  tracer_entry(rs);
+  check_carried_chains(rs);
+}
+
+// The first step is no longer than the shortest tracer step limit, which
+// also becomes the run's largest step.
+bool first_step_limit(RunState& rs) {
+  StepState& st = rs.step;
+  if (st.KCYC != 1 || rs.trc.NDDDTR <= 0 || rs.trc.LPLACE == 1) return false;
+  COURAN_DTMAX(rs, 0, 1, 1);
+  double shortest = 1.0e30;
+  for (int n = 1; n <= rs.n.NTRACR; ++n)
+    if (dispatched(rs, n)) shortest = std::min(shortest, rs.tr.DTMAX(n));
+  rs.par.DELTMX = shortest;
+  if (!(st.DELTEX > shortest)) return false;
+  st.DELT = st.DELTEX = shortest;
+  return true;
+}
+
+// While the flow is steady the clock follows tracer 1, and the next step is
+// its step limit, up to the end time. A tracer that reached the end of its
+// window [TTRST, TTRST + DELTEX] stands at `window_end`, the time the step
+// was cut to end on, whatever the rounding of its start plus its length.
+void steady_clock(RunState& rs, double TTRST, double window_end) {
+  StepState& st = rs.step;
+  const double TIMAX = rs.par.TIMAX;
+  const double TTR1 = rs.tr.Time_t(1), DTTR1 = rs.tr.DTMAX(1);
+  if (TIMAX != 0.0 && TTR1 == TIMAX) st.IPRNOW = 1;
+  if (st.MINDLT == rs.trc.MXTRDT) st.IPRNOW = 1;
+  double TGAP = TIMAX - TTR1;
+  if (TIMAX != 0.0 && TGAP < 1.0e-6) {
+    st.SUMTIM = TIMAX;
+    st.IPRNOW = 1;
+    TGAP = 0.0;
+  } else {
+    st.SUMTIM = TTR1 == TTRST + st.DELTEX ? window_end : TTR1;
+  }
+  st.DELT = TIMAX != 0.0 ? std::min(DTTR1, TGAP) : DTTR1;
+}
+
+std::string dispatch(RunState& rs, const TracerCalls& calls) {
+  StepState& st = rs.step;
+  COURAN_DTMAX(rs, rs.flow.exec.KSTOP, 1, 1);
+  // In the first step the tracers see the converged state at both ends.
+  if (st.KCYC == 1) copy_step_start(rs);
+  st.MINDLT = 1000000;
+  const double TTRST = steady(rs) ? st.SUMTIM : st.SUMTIM - st.DELTEX;
+  // A transient step has ended where the flow stands; a steady one ends
+  // where the step control cut it to end.
+  const double window_end = steady(rs) ? step_end(st.landing, st.SUMTIM, st.DELTEX) : st.SUMTIM;
+  if (rs.trc.FLOWFI == "steady" && st.KCYC == 1) {
+    st.FLOWST = "steady";
+    st.TSTEDY = 0.0;
+  }
+  for (int n = 1; n <= rs.n.NTRACR; ++n) {
+    if (!dispatched(rs, n)) continue;
+    rs.tr.Time_t(n) = TTRST;
+    const std::string failure = TCYCIT(rs, n, calls);
+    if (!failure.empty()) return failure;
+    st.MINDLT = std::min(st.MINDLT, rs.tr.NTRDLT(n));
+  }
+  if (steady(rs)) steady_clock(rs, TTRST, window_end);
+  return {};
+}
+
+void printouts(RunState& rs, const TracerCalls& calls) {
+  for (int n = 1; n <= rs.n.NTRACR; ++n) calls.TOUT(rs, n);
+}
+
+void switch_actions(RunState& rs, const TracerCalls& calls) {
+  printouts(rs, calls);
+  rs.step.FLOWST = "steady";
+  rs.step.TSTEDY = rs.step.SUMTIM;
+  // The frozen flow is the state at both ends of every later window: no
+  // change of saturation or flow remains to act as a source.
+  copy_step_start(rs);
+  BALLA(rs, 0, 0.0, 0);
+}
+
+}  // namespace
+
+TracerSide tracer_side(const TracerCalls& calls) {
+  TracerSide t;
+  t.entry = entry;
+  t.first_step_limit = first_step_limit;
+  t.dispatch = [calls](RunState& rs) { return dispatch(rs, calls); };
+  t.switch_actions = [calls](RunState& rs) { switch_actions(rs, calls); };
+  t.printouts = [calls](RunState& rs) { printouts(rs, calls); };
+  return t;
+}
+
+}  // namespace mirtal

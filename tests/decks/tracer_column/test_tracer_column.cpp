@@ -1,0 +1,123 @@
+// A solute enters a saturated 1-D column of 10 cells (1 m each, area 1 m2,
+// porosity 0.35, k = 1e-12 m2) from a boundary cell held at C0 = 1e-6; the
+// water flows at q = rho k A dp / (mu L) from 0.1 Pa over the 11 m between
+// the boundary centres, and leaves into a boundary cell held at 0. The flow
+// is declared steady; the solute takes 20 steps of 1e10 s (DELTMX, below
+// the Courant limit). Each step of the fully implicit upwind scheme is, for
+// cell i with X_0 = C0 and X_11 = 0,
+//   rho phi V (X_i - X_i,old) / Dt = q (X_(i-1) - X_i)
+//                                  + c (X_(i-1) - X_i) + c (X_(i+1) - X_i),
+// c = A rho (D0 tau phi + aL |u|) / dx, with the Millington-Quirk
+// tortuosity tau = phi^(1/3) of a saturated rock and the Darcy flux u = q/(rho A).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "decks/tracer_deck.h"
+
+namespace mirtal::deck_test {
+namespace {
+
+TEST(TracerColumn, FixedInletFollowsTheImplicitUpwindSchemeWithEverySolver) {
+  const std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
+  const double rho = 1000.0, mu = 1.0e-3, k = 1.0e-12, A = 1.0, dp = 0.1, L = 11.0;
+  const double phi = 0.35, D0 = 1.0e-11, aL = 0.1, C0 = 1.0e-6, Dt = 1.0e10, dx = 1.0;
+  const int cells = 10, steps = 20;
+  const double q = rho * k * A * dp / (mu * L);
+  const double c = A * rho * (D0 * std::cbrt(phi) * phi + aL * q / (rho * A)) / dx;
+  const double a = rho * phi * 1.0 / Dt;
+
+  // Thomas algorithm on the tridiagonal system of each step.
+  std::vector<double> X(cells + 2, 0.0);
+  X[0] = C0;
+  for (int s = 0; s < steps; ++s) {
+    std::vector<double> lower(cells + 1), diag(cells + 1), upper(cells + 1), rhs(cells + 1);
+    for (int i = 1; i <= cells; ++i) {
+      lower[i] = -(q + c);
+      diag[i] = a + q + 2.0 * c;
+      upper[i] = -c;
+      rhs[i] = a * X[i];
+    }
+    rhs[1] += (q + c) * C0;
+    for (int i = 2; i <= cells; ++i) {
+      const double m = lower[i] / diag[i - 1];
+      diag[i] -= m * upper[i - 1];
+      rhs[i] -= m * rhs[i - 1];
+    }
+    X[cells] = rhs[cells] / diag[cells];
+    for (int i = cells - 1; i >= 1; --i) X[i] = (rhs[i] - upper[i] * X[i + 1]) / diag[i];
+  }
+
+  for (int solver : kSolverChoices) {
+    const TracerResult r = run_tracer_deck(with_mop(deck, 21, solver), 1);
+    ASSERT_EQ(r.run().status, 0) << "MOP(21) = " << solver << "\n" << r.run().err;
+    EXPECT_EQ(r.time, 2.0e11);
+    ASSERT_EQ(r.FLO.size(), 11u);
+    for (double f : r.FLO) EXPECT_NEAR(f, -q, 1.0e-7 * q) << "MOP(21) = " << solver;
+    for (int i = 1; i <= cells; ++i) {
+      char name[8];
+      std::snprintf(name, sizeof name, "CEL%2d", i);
+      EXPECT_NEAR(r.at.at(name).XTR[0], X[i], 1.0e-8 * C0) << name << ", MOP(21) = " << solver;
+    }
+    EXPECT_EQ(r.at.at("BDL 1").XTR[0], C0);
+    EXPECT_EQ(r.at.at("BDR 1").XTR[0], 0.0);
+  }
+}
+
+}  // namespace
+}  // namespace mirtal::deck_test
+
+namespace mirtal::deck_test {
+namespace {
+
+// One Newton iteration per sub-step can never converge (the first iteration
+// never counts): the first window is cut back 16 times, until the next
+// attempt would be shorter than 1e-10 of it, and the run takes the failure
+// exit: its message on the listing and on standard error, the flow and the
+// tracer printouts, SAVE with the tracer where it stood, status 1.
+TEST(TracerColumn, TracerThatCannotConvergeEndsTheRunAtTheBound) {
+  const std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
+  const TracerResult r = run_tracer_deck(with_field(deck, "TRACR", 1, 11, "    1"), 1);
+  EXPECT_EQ(r.run().status, 1);
+  EXPECT_EQ(r.run().err.rfind("mirtal: tracer 1 (SOLUT) does not converge at Time_t = "
+                              "0.00000000E+00 s (RERM = ",
+                              0),
+            0u)
+      << r.run().err;
+  EXPECT_NE(r.run().err.find(") after 16 cut-backs of its step"), std::string::npos) << r.run().err;
+  const std::vector<std::string> out = lines(r.run().out);
+  EXPECT_EQ(std::count(out.begin(), out.end(), "=>=>=>=>=>=>=> " + rep("Dt_t Cutback - ", 7)), 16);
+  const size_t gave_up =
+      find_line(out, " NO CONVERGENCE OF TRACER # 1 (SOLUT) AFTER 16 CUTBACKS OF Dt_t");
+  ASSERT_LT(gave_up, out.size());
+  EXPECT_EQ(out[gave_up + 1].rfind(" AT Time_t =  0.00000000E+00 SECONDS   RERM = ", 0), 0u);
+  const std::vector<std::string> after(out.begin() + static_cast<long>(gave_up), out.end());
+  const size_t printout = find_line(after, "T R A C E R    D I S T R I B U T I O N");
+  const size_t save = find_line(after, " WRITE FILE *SAVE* AFTER");
+  EXPECT_LT(printout, save);
+  ASSERT_LT(save, after.size());
+  for (int i = 1; i <= 10; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "CEL%2d", i);
+    EXPECT_EQ(r.at.at(name).XTR[0], 0.0) << name;
+  }
+  EXPECT_EQ(r.at.at("BDL 1").XTR[0], 1.0e-6);
+}
+
+// Tracers in Laplace space are not there yet: such a deck stops at the
+// start of the simulation.
+TEST(TracerColumn, LaplaceSpaceStopsAsNotSupported) {
+  std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
+  deck = with_field(deck, "TRACR", 1, 26, "1STFS18");
+  const TracerResult r = run_tracer_deck(deck, 1);
+  EXPECT_EQ(r.run().status, 1);
+  EXPECT_NE(r.run().out.find("\n TRACER TRANSPORT IS NOT SUPPORTED YET --- STOP\n"),
+            std::string::npos);
+  EXPECT_EQ(r.run().err, "mirtal: tracer transport in Laplace space is not supported yet\n");
+}
+
+}  // namespace
+}  // namespace mirtal::deck_test
