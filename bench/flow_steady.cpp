@@ -4,9 +4,9 @@
 // program runs in-process from a deck held in memory, with MESH and INCON
 // files written beside it; the executive's callees are timed one by one.
 // Reports per size the Newton iterations and linear solves, the time per
-// call and element of the assembly, the properties and the linear solver,
-// their shares of the run, and the time per Newton iteration and element
-// outside the linear solver as a ratio to that of the smallest block (flat
+// Newton iteration, the time per call and element of the assembly, the
+// properties and the linear solver, their shares of the run, and the time
+// per Newton iteration and element outside the linear solver as a ratio to that of the smallest block (flat
 // means the work there grows linearly with the mesh). Then the banded solver
 // on a block of 20 elements declaring 100 and 2*10^7 connections: the time
 // per Newton iteration of the executive (the allocation happens before it)
@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "element_names.h"
 #include "common/run_state.h"
 #include "flow/cycit.h"
 #include "input/program.h"
@@ -27,15 +28,7 @@ namespace {
 using namespace mirtal;
 using Clock = std::chrono::steady_clock;
 
-std::string name_of(long n) {
-  static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string s(5, 'A');
-  for (int i = 4; i >= 0; --i) {
-    s[static_cast<size_t>(i)] = k[n % 36];
-    n /= 36;
-  }
-  return s;
-}
+using bench::name_of;
 
 struct Block {
   int nx = 20, ny, nz;
@@ -175,10 +168,11 @@ int main() {
   double middle = 0;
   int iterations = 0;
   run(Block{20, 5, 5}, dir, middle, iterations);  // warm-up
-  std::printf("%9s %6s %6s | %23s | %24s | %8s %8s\n", "elements", "Newton", "solves",
-              "us per call per element", "share of the run (%)", "outside", "p(mid)");
-  std::printf("%9s %6s %6s | %7s %7s %7s | %5s %5s %6s %5s | %8s %8s\n", "", "iters", "", "assem",
-              "props", "solver", "assem", "props", "solver", "rest", "ratio", "(Pa)");
+  std::printf("%9s %6s %6s %8s | %23s | %24s | %8s %8s\n", "elements", "Newton", "solves",
+              "ms per", "us per call per element", "share of the run (%)", "outside", "p(mid)");
+  std::printf("%9s %6s %6s %8s | %7s %7s %7s | %5s %5s %6s %5s | %8s %8s\n", "", "iters", "",
+              "iter", "assem", "props", "solver", "assem", "props", "solver", "rest", "ratio",
+              "(Pa)");
   double base = 0;
   for (const Block& b : blocks) {
     const Timing t = run(b, dir, middle, iterations);
@@ -187,8 +181,9 @@ int main() {
     // Per Newton iteration and element, everything but the linear solver.
     const double outside = (t.cycit - t.lineq) / (double(iterations) * n);
     if (base == 0) base = outside;
-    std::printf("%9ld %6d %6ld | %7.3f %7.3f %7.3f | %5.1f %5.1f %6.1f %5.1f | %8.2f %8.0f\n",
-                b.active(), iterations, t.lineq_calls, 1e6 * t.multi / (t.multi_calls * n),
+    std::printf("%9ld %6d %6ld %8.1f | %7.3f %7.3f %7.3f | %5.1f %5.1f %6.1f %5.1f | %8.2f %8.0f\n",
+                b.active(), iterations, t.lineq_calls, 1e3 * t.cycit / iterations,
+                1e6 * t.multi / (t.multi_calls * n),
                 1e6 * t.eos / (t.eos_calls * n), 1e6 * t.lineq / (t.lineq_calls * n),
                 100 * t.multi / t.cycit, 100 * t.eos / t.cycit, 100 * t.lineq / t.cycit,
                 100 * rest / t.cycit, outside / base, middle);

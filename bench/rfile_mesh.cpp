@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "element_names.h"
 #include "common/run_state.h"
 #include "input/rfile.h"
 
@@ -15,15 +16,7 @@ namespace {
 
 using namespace mirtal;
 
-std::string name_of(long n) {
-  static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string s(5, 'A');
-  for (int i = 4; i >= 0; --i) {
-    s[static_cast<size_t>(i)] = k[n % 36];
-    n /= 36;
-  }
-  return s;
-}
+using bench::name_of;
 
 // Element n joins n+1 (x), n+100 (y) and n+10000 (z), all modulo N.
 void write_mesh(const std::filesystem::path& path, long nel) {

@@ -1,10 +1,12 @@
 // The default solver on the seven-point system of 100^3 unknowns: the time of
-// one iteration beside the time the machine needs just to read, once, every
-// array that one iteration reads (the matrix and the factors twice, the
-// vectors 17 times), measured in the same run, and the ratio. Then the
-// set-up of one solve from the triads as the assembly leaves them (the
-// conversion to the column format and the incomplete factorisation) beside
-// the iteration and beside the factorisation alone, with the conversion by
+// one iteration beside the time the machine needs just to stream, pass by
+// pass, what one iteration must read and write (the matrix and the factors
+// twice, 17 vector reads and 12 vector writes), measured in the same run,
+// and the ratio, also against the reads alone. Then the set-up of one solve
+// from the triads as the assembly leaves them (the conversion to the column
+// format and the incomplete factorisation) beside the iteration and beside
+// the factorisation alone, for a solve that finds the order of the column
+// format kept by an earlier one and for the first, with the conversion by
 // the plain sort of every entry (what it costs without its scratch) for
 // comparison.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/solver_state.h"
 #include "solvers/iterative.h"
 
 namespace {
@@ -103,44 +106,55 @@ double solve_seconds(Problem& p, int maxit) {
 }
 
 struct Span {
-  const void* p;
+  void* p;
   int64_t bytes;
-  int times;
+};
+struct Pass {
+  std::vector<Span> reads, writes;
 };
 
-// What one iteration reads: the matrix (column pointers, rows, values) and
-// the factors (pointers, indices, values, pivots) twice each, and 17 vector
-// reads of N values: r 2 (the directions, the update of r with its norm and
-// r0 . r), r0 2 (sigma, that update), p 2 (the directions, the product),
-// q 1, u 1, w 6 (the two backward solves, sigma, the update of q, w and x,
-// the second product, the update of r), y 2 (the two forward solves), x 1.
-std::vector<Span> iteration_reads(const Problem& p) {
+// The passes one iteration cannot do without, with what each must read and
+// write: the directions (r, q, p in; u, p out), the product (the matrix and
+// p in; y out), the forward solve (L and y in; w out), the backward solve
+// (U, the pivots and w in; w out), sigma (r0 and w), the update of q, w and
+// x (u, w, x in; q, w, x out), the second product (the matrix and w in; y
+// out), the two solves again, and the update of r with its norm and r0 . r
+// (r, w, r0 in; r out): the matrix and the factors twice, 17 vector reads
+// and 12 vector writes of N values. What the code reads or writes beyond
+// that (a product's clearing of y, say) is not counted.
+std::vector<Pass> iteration_passes(Problem& p) {
   const int N = p.N;
-  const int* iw = p.iwork.data();
-  const double* rw = p.rwork.data();
-  const int64_t NL = iw[5] - iw[4], NU = iw[3] - iw[2];
-  std::vector<Span> s;
-  s.push_back({p.icn.data(), 4 * int64_t(N + 1), 2});
-  s.push_back({p.irn.data(), 4 * p.NNZ, 2});
-  s.push_back({p.co.data(), 8 * p.NNZ, 2});
-  s.push_back({iw + (iw[0] - 1), 4 * int64_t(N + 1), 2});  // LPTR
-  s.push_back({iw + (iw[1] - 1), 4 * NL, 2});              // LCOL
-  s.push_back({iw + (iw[2] - 1), 4 * NU, 2});              // UROW
-  s.push_back({iw + (iw[3] - 1), 4 * int64_t(N + 1), 2});  // UPTR
-  s.push_back({rw + (iw[4] - 1), 8 * (NL + NU + N), 2});   // LVAL, PIVINV, UVAL
-  const double* v0 = rw + (NL + NU + N);
-  const int times[7] = {2, 2, 2, 1, 1, 6, 2};  // r, r0, p, q, u, w, y
-  for (int k = 0; k < 7; ++k) s.push_back({v0 + int64_t(k) * N, 8 * int64_t(N), times[k]});
-  s.push_back({p.soln.data(), 8 * int64_t(N), 1});
-  return s;
+  int* iw = p.iwork.data();
+  double* rw = p.rwork.data();
+  const int64_t NL = iw[5] - iw[4], NU = iw[3] - iw[2], n = N, n1 = N + 1;
+  const Span ptr{p.icn.data(), 4 * n1}, rows{p.irn.data(), 4 * p.NNZ}, vals{p.co.data(), 8 * p.NNZ};
+  const Span lptr{iw + (iw[0] - 1), 4 * n1}, lcol{iw + (iw[1] - 1), 4 * NL},
+      urow{iw + (iw[2] - 1), 4 * NU}, uptr{iw + (iw[3] - 1), 4 * n1},
+      lval{rw + (iw[4] - 1), 8 * NL}, pivinv{rw + (iw[5] - 1), 8 * n}, uval{rw + (iw[6] - 1), 8 * NU};
+  double* v0 = rw + (NL + NU + N);
+  auto v = [&](int k) { return Span{v0 + int64_t(k) * N, 8 * n}; };
+  const Span r = v(0), r0 = v(1), pd = v(2), q = v(3), u = v(4), w = v(5), y = v(6),
+             x{p.soln.data(), 8 * n};
+  const Pass forward{{lptr, lcol, lval, y}, {w}}, backward{{uptr, urow, uval, pivinv, w}, {w}};
+  return {{{r, q, pd}, {u, pd}},
+          {{ptr, rows, vals, pd}, {y}},
+          forward,
+          backward,
+          {{r0, w}, {}},
+          {{u, w, x}, {q, w, x}},
+          {{ptr, rows, vals, w}, {y}},
+          forward,
+          backward,
+          {{r, w, r0}, {r}}};
 }
 
-// Reads the spans as 64-bit words with independent sums, so that only the
-// memory limits the rate.
-uint64_t stream(const std::vector<Span>& spans) {
+// Each pass reads its spans as 64-bit words with independent sums, so that
+// only the memory limits the rate, and writes its spans with plain stores
+// (unless `reads_only`, the bound of a machine whose writes were free).
+uint64_t stream(const std::vector<Pass>& passes, bool reads_only) {
   uint64_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-  for (const Span& s : spans)
-    for (int t = 0; t < s.times; ++t) {
+  for (const Pass& pass : passes) {
+    for (const Span& s : pass.reads) {
       const uint64_t* w = static_cast<const uint64_t*>(s.p);
       const int64_t n = s.bytes / 8;
       int64_t i = 0;
@@ -152,6 +166,13 @@ uint64_t stream(const std::vector<Span>& spans) {
       }
       for (; i < n; ++i) a0 += w[i];
     }
+    if (reads_only) continue;
+    for (const Span& s : pass.writes) {
+      uint64_t* w = static_cast<uint64_t*>(s.p);
+      const int64_t n = s.bytes / 8;
+      for (int64_t i = 0; i < n; ++i) w[i] = a0 + uint64_t(i);
+    }
+  }
   return a0 + a1 + a2 + a3;
 }
 
@@ -159,54 +180,78 @@ void BM_DslucsIterationVersusStream(benchmark::State& state) {
   static Problem p = build();
   // First solve: the conversion in place; later solves find the column format.
   solve_seconds(p, 0);
-  const std::vector<Span> reads = iteration_reads(p);
-  int64_t bytes = 0;
-  for (const Span& s : reads) bytes += s.bytes * s.times;
+  const std::vector<Pass> passes = iteration_passes(p);
+  int64_t read = 0, written = 0;
+  for (const Pass& s : passes) {
+    for (const Span& r : s.reads) read += r.bytes;
+    for (const Span& w : s.writes) written += w.bytes;
+  }
 
-  double best_iter = 1e30, best_stream = 1e30;
+  // The best of several of each, taken in turns: other work on the machine
+  // only ever slows a measurement down.
+  double best_setup = 1e30, best_full = 1e30, best_stream = 1e30, best_reads = 1e30;
   for (auto _ : state) {
-    const double setup = solve_seconds(p, 0);
-    const double full = solve_seconds(p, kIterations);
-    best_iter = std::min(best_iter, (full - setup) / kIterations);
+    best_setup = std::min(best_setup, solve_seconds(p, 0));
+    best_full = std::min(best_full, solve_seconds(p, kIterations));
     for (int k = 0; k < 3; ++k) {
-      const double t0 = seconds_now();
-      benchmark::DoNotOptimize(stream(reads));
+      double t0 = seconds_now();
+      benchmark::DoNotOptimize(stream(passes, false));
       best_stream = std::min(best_stream, seconds_now() - t0);
+      t0 = seconds_now();
+      benchmark::DoNotOptimize(stream(passes, true));
+      best_reads = std::min(best_reads, seconds_now() - t0);
     }
   }
+  const double best_iter = (best_full - best_setup) / kIterations;
   state.counters["iteration_ms"] = best_iter * 1e3;
   state.counters["stream_ms"] = best_stream * 1e3;
-  state.counters["GB_per_s"] = double(bytes) / best_stream * 1e-9;
+  state.counters["GB_per_s"] = double(read + written) / best_stream * 1e-9;
   state.counters["ratio"] = best_iter / best_stream;
-  std::printf("DSLUCS, N = %d, NNZ = %lld: %.3f ms per iteration, %.3f ms to stream %.1f MB; "
-              "ratio %.2f (target at most 2)\n",
+  std::printf("DSLUCS, N = %d, NNZ = %lld: %.3f ms per iteration, %.3f ms to stream its passes "
+              "(%.1f MB read, %.1f MB written); ratio %.2f (target at most 1.2); against its "
+              "reads alone (%.3f ms) %.2f\n",
               p.N, static_cast<long long>(p.NNZ), best_iter * 1e3, best_stream * 1e3,
-              double(bytes) * 1e-6, best_iter / best_stream);
+              double(read) * 1e-6, double(written) * 1e-6, best_iter / best_stream,
+              best_reads * 1e3, best_iter / best_reads);
 }
 
-BENCHMARK(BM_DslucsIterationVersusStream)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DslucsIterationVersusStream)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 // The set-up of one solve: conversion of fresh triads and the incomplete
-// factorisation, as every solve of a run does it.
+// factorisation, as every solve of a run does it, with the order of the
+// column format kept from an earlier solve of the same pattern (every solve
+// but a run's first), and the first solve's, which makes that order.
 void BM_DslucsSetUp(benchmark::State& state) {
   static Problem p = build();
   const Problem triads = p;  // as the assembly leaves them
   solve_seconds(p, 0);
-  double best_iter = 1e30, best_setup = 1e30, best_ilu = 1e30, best_sorted = 1e30;
+  mirtal::ColumnOrder order;
+  auto setup = [&](Problem& q, mirtal::ColumnOrder* kept) {
+    mirtal::IterativeArgs a = args(q);
+    a.order = kept;
+    int ITER = 0, IERR = 0;
+    double ERR = 0;
+    mirtal::IluLayout lay;
+    const double t0 = seconds_now();
+    mirtal::ilu_setup("DSLUCS", a, 10, 7 * int64_t(q.N), ITER, ERR, IERR, lay);
+    return seconds_now() - t0;
+  };
+  double best_full = 1e30, best_none = 1e30, best_setup = 1e30, best_first = 1e30,
+         best_ilu = 1e30, best_sorted = 1e30;
   for (auto _ : state) {
-    best_iter = std::min(best_iter, (solve_seconds(p, kIterations) - solve_seconds(p, 0)) /
-                                        kIterations);
+    best_full = std::min(best_full, solve_seconds(p, kIterations));
+    best_none = std::min(best_none, solve_seconds(p, 0));
     for (int k = 0; k < 3; ++k) {
       Problem q = triads;
-      mirtal::IterativeArgs a = args(q);
-      int ITER = 0, IERR = 0;
-      double ERR = 0;
-      mirtal::IluLayout lay;
-      double t0 = seconds_now();
-      mirtal::ilu_setup("DSLUCS", a, 10, 7 * int64_t(q.N), ITER, ERR, IERR, lay);
-      best_setup = std::min(best_setup, seconds_now() - t0);
+      mirtal::ColumnOrder fresh;
+      best_first = std::min(best_first, setup(q, &fresh));
+      q = triads;
+      setup(q, &order);  // the run's first solve
+      q = triads;
+      best_setup = std::min(best_setup, setup(q, &order));
       // The factorisation alone, on the converted matrix.
-      t0 = seconds_now();
+      mirtal::IterativeArgs a = args(q);
+      double t0 = seconds_now();
       mirtal::iluset_at(q.N, a.IRN, a.ICN, a.CO, a.RWORK, a.IWORK);
       best_ilu = std::min(best_ilu, seconds_now() - t0);
       // The conversion by the plain sort, without scratch.
@@ -217,17 +262,21 @@ void BM_DslucsSetUp(benchmark::State& state) {
       best_sorted = std::min(best_sorted, seconds_now() - t0 + best_ilu);
     }
   }
+  const double best_iter = (best_full - best_none) / kIterations;
   state.counters["setup_ms"] = best_setup * 1e3;
+  state.counters["first_setup_ms"] = best_first * 1e3;
   state.counters["ilu_ms"] = best_ilu * 1e3;
   state.counters["iteration_ms"] = best_iter * 1e3;
   std::printf("DSLUCS set-up, N = %d: %.1f ms, %.2f iterations (target at most 6) and %.2f times "
-              "the incomplete factorisation alone (%.1f ms; target at most 2); with the "
+              "the incomplete factorisation alone (%.1f ms; target at most 2); a run's first, "
+              "which keeps the order of the column format, %.1f ms, %.2f times; with the "
               "conversion by the plain sort it would be %.1f ms, %.2f iterations\n",
               p.N, best_setup * 1e3, best_setup / best_iter, best_setup / best_ilu,
-              best_ilu * 1e3, best_sorted * 1e3, best_sorted / best_iter);
+              best_ilu * 1e3, best_first * 1e3, best_first / best_ilu, best_sorted * 1e3,
+              best_sorted / best_iter);
 }
 
-BENCHMARK(BM_DslucsSetUp)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DslucsSetUp)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

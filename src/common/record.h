@@ -175,6 +175,10 @@ class RecordFile {
   void rewind();
   void backspace();  // back over the last record read or written
   void end_file();   // the file ends at the current position
+  // RunStop{2} naming the file and the cause when an old file could be opened
+  // for reading only (nothing for a file not open); writes and end_file()
+  // check the same.
+  void check_writable() const;
   void flush();
   // Records before the current position (the number of the last record read or written).
   int64_t record_number() const;

@@ -50,6 +50,7 @@ struct Channel {
   int64_t recno = 0;   // records before pos
   bool after_end = false;
   bool unterminated = false;  // the record before pos has no line end in the file
+  int read_only = 0;  // File: why it could be opened for reading only (an errno), else 0
 
   Channel(Kind k, std::string n, int f = -1) : kind(k), name(std::move(n)), fd(f) {
     if (kind == Kind::File || kind == Kind::Stdin) rbuf.resize(kReadChunk);
@@ -177,7 +178,15 @@ struct Channel {
     }
   }
 
+  // A read-only descriptor would fail at the truncate with a cause that says nothing.
+  void check_writable() const {
+    if (read_only != 0)
+      throw RunStop{2, "error writing " + name + ": the file cannot be written (" +
+                           std::strerror(read_only) + ")"};
+  }
+
   void begin_writing() {
+    check_writable();
     if (kind == Kind::Memory) {
       mem.resize(static_cast<size_t>(pos));
       if (unterminated) {
@@ -286,6 +295,7 @@ struct Channel {
 
   void end_file() {
     if (kind == Kind::Stdin || kind == Kind::Stdout) return;
+    check_writable();
     end_writing();
     if (kind == Kind::Memory) {
       mem.resize(static_cast<size_t>(pos));
@@ -354,8 +364,11 @@ bool RecordFile::exists(const std::string& path) {
 void RecordFile::open_old(const std::string& path) {
   close();
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR))
+  int read_only = 0;
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR)) {
+    read_only = errno;
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (fd < 0) {
     if (errno == ENOENT) throw RunStop{2, "error opening " + path + ": the file does not exist"};
     io_error("opening", path, errno);
@@ -366,6 +379,7 @@ void RecordFile::open_old(const std::string& path) {
     throw RunStop{2, "error opening " + path + ": it is a directory"};
   }
   impl_ = std::make_unique<Impl>(Impl{std::make_shared<Channel>(Channel::Kind::File, path, fd)});
+  impl_->ch->read_only = read_only;
 }
 
 void RecordFile::open_new(const std::string& path) {
@@ -415,6 +429,9 @@ void RecordFile::write_line(std::string_view record) { channel(impl_).write(reco
 void RecordFile::rewind() { channel(impl_).rewind(); }
 void RecordFile::backspace() { channel(impl_).backspace(); }
 void RecordFile::end_file() { channel(impl_).end_file(); }
+void RecordFile::check_writable() const {
+  if (impl_) impl_->ch->check_writable();
+}
 void RecordFile::flush() {
   if (impl_) impl_->ch->flush_writes();
 }

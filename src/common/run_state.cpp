@@ -1,5 +1,7 @@
 #include "common/run_state.h"
 
+#include <optional>
+
 namespace mirtal {
 
 uint64_t next_run_serial() {
@@ -25,14 +27,22 @@ std::string Files::path(std::string_view name) const {
 }
 
 void Files::flush_all() {
+  // A file that cannot be written keeps none of the others from their records.
+  std::optional<RunStop> first;
+  auto flush = [&first](RecordFile& f) {
+    if (!f.is_open()) return;
+    try {
+      f.flush();
+    } catch (const RunStop& s) {
+      if (!first) first = s;
+    }
+  };
   for (RecordFile* f : {&out, &VERS, &MESH, &INCON, &GENER, &SAVE, &LINEQ, &TABLE, &ALLOC, &MINC,
                         &RANDOM, &SAVECON, &VELOC, &INDEX, &UNVEC, &CONN_act, &Plot_coord,
-                        &Plot_PSdat}) {
-    if (f->is_open()) f->flush();
-  }
-  for (RecordFile& f : Plot_tracer) {
-    if (f.is_open()) f.flush();
-  }
+                        &Plot_PSdat})
+    flush(*f);
+  for (RecordFile& f : Plot_tracer) flush(f);
+  if (first) throw *first;
 }
 
 }  // namespace mirtal

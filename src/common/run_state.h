@@ -36,8 +36,8 @@ struct Dimensions {
   // Second stage.
   int64_t MNZ = 0, LIRN = 0, LICN = 0, NRWORK = 0, NIWORK = 0;
   int64_t MLAPL = 0, MM = 0, M2LAPL = 0, MM2LAP = 0, MMSQLP = 0, MMMLAP = 0;
-  // Bytes the tables of the run may take (-1: the machine's memory and swap,
-  // found at the first allocation) and the bytes taken so far. A calloc that
+  // Bytes the tables of the run may take (-1: the memory and swap the machine
+  // has available, found at the first allocation) and the bytes taken so far. A calloc that
   // succeeds on an overcommitting system is no proof that the memory exists;
   // a table beyond this budget is a failed allocation instead of a later kill.
   int64_t table_limit = -1;

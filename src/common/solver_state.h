@@ -49,6 +49,19 @@ struct MA28State {
   std::vector<double> R, C, scale_work;
 };
 
+// ---- Iterative solvers ---------------------------------------------------
+// Where the last conversion to the column format took each triad. The
+// assemblies write the same pattern in the same order at every Newton
+// iteration, so the next conversion can be a gather; it is used only when
+// the gathered entries form the column format (see TRICOL).
+struct ColumnOrder {
+  int N = 0;
+  int64_t NNZ = 0;   // 0: none kept
+  Array1<int> from;  // from(p): the triad that went to position p
+  Array1<int> ptr;   // the column pointers, N + 1
+  int64_t NLOWER = 0;  // entries below the diagonal in the format it gave last
+};
+
 struct SolverState {
   MA28State ma28;
 
@@ -64,6 +77,7 @@ struct SolverState {
   // Real work of DSLUGM when RWORK is shorter than the largest system of the
   // declared dimensions needs; empty otherwise.
   Array1<double> GMRWRK;
+  ColumnOrder columns;  // of the last iterative solve
 };
 
 }  // namespace mirtal

@@ -72,6 +72,11 @@ struct TracerState {
   SaveconFlows savecon;
   WindowStartAmounts window_start;
   IntermediateValues dehoog_print;
+  // The Stehfest executive's sums over its parameters of the part of each
+  // element's kinetic primary phase that its amount at the window's start
+  // gives (MNEL entries, made on first use): the assembly and the solvers
+  // overwrite RWORK between the parameters.
+  Array1<double> stehfest_primary_start;
   DeHoogWindow dehoog_window;
 };
 

@@ -370,6 +370,9 @@ void CYCIT(RunState& rs, const CycitCalls& calls) {
   rs.version("CYCIT", kVersion);
   ex = ExecutiveState{};
   open_veloc(rs);
+  // Written at the end: a file that cannot take them stops the run before its first step.
+  rs.files.VELOC.check_writable();
+  rs.files.SAVE.check_writable();
   if (tracers) calls.tracer.entry(rs);
 
   st.SUMTIM = st.TINIT;

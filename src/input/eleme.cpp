@@ -32,8 +32,6 @@ static const Format kRockNumberTooLarge(fatal_layout(
 static const Format kMaterialNotNumber(fatal_layout(
     "T6,'The material code ',A5,' of element ',A8,' in ELEME is neither a rock name',"
     "' nor a rock number in columns 19-20',/,"));
-static const Format kRockNumberOutside(fatal_layout(
-    "T6,'The rock number',I4,' of element ',A8,' in ELEME is outside 0 to NROKMX =',I6,/,"));
 static const Format kCoordinatesTooLarge(fatal_layout(
     "T6,'The coordinates of element ',A8,' in ELEME do not fit their fixed-point fields',"
     "' of the MESH file',/,"));
@@ -86,7 +84,8 @@ void ELEME_block(RunState& rs, InputState& in) {
     int rock = 0;
     bool by_number = false;
     if (is_blank(mat1)) {
-      // Columns 19-20 are copied; they must read back as a rock number.
+      // Columns 19-20 are copied unchecked against the rocks (the mesh may serve
+      // a deck with more of them); they must read back as a rock number.
       e.material.assign("   ").append(mat2);
       if (e.material != checked_code) {
         try {
@@ -94,9 +93,6 @@ void ELEME_block(RunState& rs, InputState& in) {
         } catch (const RunStop&) {
           fatal(rs, kMaterialNotNumber, e.material, name);
         }
-        // 0 is a rock number the mesh reader assigns to rock 1; no deck has more than NROKMX.
-        if (rock < 0 || rock > rs.dims.NROKMX)
-          fatal(rs, kRockNumberOutside, rock, name, rs.dims.NROKMX);
         checked_code = e.material;
       }
     } else {

@@ -44,6 +44,11 @@ const Format kItracrBanner(fatal_layout(
 const Format kKtracrBanner(fatal_layout(
     "T15,'The number of tracers KTRACR = ',I2,' in INCON ',"
     "'is different than NTRACR = ',I2,' in TRACR',/,"));
+const Format kNoEndTime(fatal_layout(
+    "T10,'The tracers are solved in Laplace space (LPLACE = 1), window by window up to the ',"
+    "'end time,',/,"
+    "T10,'but no end time is given (TIMAX = 0 in PARAM): give the time the simulation ',"
+    "'is to reach',/,"));
 const Format kMxtrdt(
     "(/,T5,'The maximum number of allowable Dt_t MXTRDT',' = ',I5,' < KCYC = ',I5,/,"
     "T10,' MXTRDT is reset to MXTRDT+KCYC',/)");
@@ -145,6 +150,12 @@ void end_of_input(RunState& rs, InputState& in) {
     if (in.ITRACR != 0 && in.ITRACR != rs.n.NTRACR) fatal(rs, kItracrBanner);
     // ROCKS may come after TRACR.
     check_pseudo_rock_slot(rs);
+    // Without an end time the last window of a Laplace-space run would have
+    // no length.
+    if (rs.n.NTRACR > 0 && rs.trc.LPLACE == 1 && rs.par.TIMAX == 0.0) {
+      rs.files.out.write(kNoEndTime);
+      throw RunStop{1, "mirtal: tracers in Laplace space need an end time (TIMAX is 0 in PARAM)"};
+    }
   }
   if (in.ic_flag == 1 && in.KTRACR != rs.n.NTRACR)
     fatal(rs, kKtracrBanner, in.KTRACR, rs.n.NTRACR);

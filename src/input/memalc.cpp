@@ -3,6 +3,7 @@
 #include <sys/sysinfo.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -43,16 +44,35 @@ int64_t add(int64_t a, int64_t b) {
 // The number of entries of an n1 x n2 table (0 when either is below 1).
 int64_t entries(int64_t n1, int64_t n2) { return (n1 < 1 || n2 < 1) ? 0 : mul(n1, n2); }
 
-// RAM and swap of the machine; nothing more can be backed, whatever calloc says.
+// The memory the machine can give now: what the kernel counts available
+// (free, and caches it can drop) and the free swap. The tables are zeroed
+// when the input completes, so a budget of the whole RAM would let a deck
+// take what others hold and end in a kill without a word.
 int64_t machine_memory() {
-  struct sysinfo si {};
-  if (sysinfo(&si) != 0) return kMax;
-  uint64_t units = static_cast<uint64_t>(si.totalram) + static_cast<uint64_t>(si.totalswap);
+  uint64_t kb = 0;
+  int found = 0;
+  if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      unsigned long long v = 0;
+      if (std::sscanf(line, "MemAvailable: %llu kB", &v) == 1 ||
+          std::sscanf(line, "SwapFree: %llu kB", &v) == 1) {
+        kb += v;
+        ++found;
+      }
+    }
+    std::fclose(f);
+  }
   uint64_t bytes = 0;
-  if (__builtin_mul_overflow(units, static_cast<uint64_t>(si.mem_unit), &bytes) ||
-      bytes > static_cast<uint64_t>(kMax))
-    return kMax;
-  return static_cast<int64_t>(bytes);
+  if (found == 2) {
+    if (__builtin_mul_overflow(kb, uint64_t{1024}, &bytes)) return kMax;
+  } else {
+    struct sysinfo si {};
+    if (sysinfo(&si) != 0) return kMax;
+    const uint64_t units = static_cast<uint64_t>(si.freeram) + si.bufferram + si.freeswap;
+    if (__builtin_mul_overflow(units, static_cast<uint64_t>(si.mem_unit), &bytes)) return kMax;
+  }
+  return bytes > static_cast<uint64_t>(kMax) ? kMax : static_cast<int64_t>(bytes);
 }
 
 // Outcome of each POINT of a stage; a POINT holding several tables fails

@@ -88,7 +88,10 @@ int run_program(RunState& rs, const Stages& stages) {
     status = stop.status;
     why = stop.message;
   } catch (...) {
-    rs.files.flush_all();
+    try {
+      rs.files.flush_all();
+    } catch (const RunStop&) {
+    }
     throw;
   }
   // A listing sent to a file is not cut off without a reason. (Writing it
@@ -100,13 +103,14 @@ int run_program(RunState& rs, const Stages& stages) {
     } catch (const RunStop&) {
     }
   }
+  // The last records can fail too (a full disk): a run whose files did not
+  // get them has not done its job.
   try {
     rs.files.flush_all();
   } catch (const RunStop& stop) {
-    if (status == 0 || why.empty()) {
-      status = stop.status;
-      why = stop.message;
-    }
+    if (status == 0) status = stop.status;
+    if (!why.empty() && why.back() != '\n') why += '\n';
+    why += stop.message;
   }
   if (status != 0 && why.empty())
     why = "mirtal: the run stopped with status " + std::to_string(status) + " (see the listing)";
@@ -116,7 +120,8 @@ int run_program(RunState& rs, const Stages& stages) {
           " of input skipped as unknown (material, element, connection, source, initial "
           "condition or block label)";
   if (!why.empty()) {
-    std::fputs(why.c_str(), stderr);
+    // With its length: a field's text may hold a NUL byte.
+    std::fwrite(why.data(), 1, why.size(), stderr);
     if (why.back() != '\n') std::fputc('\n', stderr);
     std::fflush(stderr);
   }

@@ -47,10 +47,12 @@ const Format kIndexOutside(fatal_layout(
 int64_t count_limit(int64_t capacity) { return std::min<int64_t>(capacity, INT_MAX); }
 
 // Columns 19-20 give a rock number when 16-18 are blank; it must name a rock
-// slot (0 stands for rock 1), else the element is treated as one of an
-// unknown material.
+// of the deck (0 stands for rock 1), else the element is treated as one of
+// an unknown material: a slot that no rock record filled would give it no
+// porosity, permeability or density without a word.
 bool usable_rock_number(const RunState& rs, int rock) {
-  return rock >= 0 && rock <= rs.dims.NROKMX && rs.dims.NROKMX >= 1;
+  if (rock < 0 || rock > rs.dims.NROKMX || rs.dims.NROKMX < 1) return false;
+  return rs.n.NM < 1 || rock <= rs.n.NM;
 }
 
 void count_direction(Counts& n, int ISOT) {

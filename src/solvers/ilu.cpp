@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/record.h"
+#include "common/solver_state.h"
 #include "solvers/iterative.h"
 
 namespace mirtal {
@@ -231,10 +232,12 @@ void forward(int N, const double* b, double* x, const int* ptr, const int* idx, 
     __builtin_prefetch(val + s0 + kAhead);
     __builtin_prefetch(idx + s0 + kAhead);
     double s = b1[i];
-    for (int e = s0; e < s1; ++e) {
-      const int k = idx[e];
-      s = s - val[e] * (k == i - 1 ? prev : x1[k]);
-    }
+    // Indices do not decrease along a row, so i-1 can only come last (an
+    // earlier one reads from memory what prev holds).
+    const bool last_is_prev = s1 > s0 && idx[s1 - 1] == i - 1;
+    const int end = last_is_prev ? s1 - 1 : s1;
+    for (int e = s0; e < end; ++e) s = s - val[e] * x1[idx[e]];
+    if (last_is_prev) s = s - val[end] * prev;
     x1[i] = s;
     prev = s;
   }
@@ -242,8 +245,9 @@ void forward(int N, const double* b, double* x, const int* ptr, const int* idx, 
 
 // x(i) = x(i) pivinv(i) for all i, then for j = N down to 2: x(index(f)) -=
 // value(f) x(j) over the entries f of column j (a column-oriented triangle:
-// U for ILUSOL, L^T for ILUSLT). Each x(i) is scaled just before it is first
-// read or updated, rows below j being the only ones column j touches.
+// U for ILUSOL, L^T for ILUSLT). Each x(i) is scaled before it is first read
+// or updated: at column j, every row from the lowest that column j touches
+// up; indices do not decrease along a column, so its first is the lowest.
 void scale_backward(int N, double* x, const double* pivinv1, const int* ptr, const int* idx,
                     const double* val) {
   double* x1 = x - 1;
@@ -260,11 +264,10 @@ void scale_backward(int N, double* x, const double* pivinv1, const int* ptr, con
     const int f0 = ptr[j], f1 = ptr[j + 1];
     __builtin_prefetch(val + f1 - kAhead);
     __builtin_prefetch(idx + f1 - kAhead);
-    scale_from(j);
+    scale_from(f1 > f0 && idx[f0] < j ? idx[f0] : j);
     const double xj = carry_row == j ? carry : x1[j];
     for (int f = f0; f < f1; ++f) {
       const int r = idx[f];
-      if (r < scaled) scale_from(r);
       const double v = x1[r] - val[f] * xj;
       x1[r] = v;
       carry_row = r;
@@ -317,9 +320,14 @@ bool ilu_setup(const char* name, const IterativeArgs& a, int64_t int_base, int64
     IERR = 3;
     return false;
   }
-  TRICOL(N, a.NNZ, a.IRN, a.ICN, a.CO, a.log, a.IWORK, a.RWORK);
   int64_t NLOWER = 0, NUPPER = 0;
-  count_triangles(N, a.IRN, a.ICN, NLOWER, NUPPER);
+  if (TRICOL(N, a.NNZ, a.IRN, a.ICN, a.CO, a.log, a.IWORK, a.RWORK, a.order)) {
+    // Counted on the way: one head per column.
+    NLOWER = a.order->NLOWER;
+    NUPPER = a.NNZ - N - NLOWER;
+  } else {
+    count_triangles(N, a.IRN, a.ICN, NLOWER, NUPPER);
+  }
   lay = ilu_layout(N, NLOWER, NUPPER, int_base, real_tail);
   if (!WRKCHK(name, lay, a.RWORK.size(), a.IWORK.size(), IERR, ITER, ERR, a.log)) return false;
   IERR = 0;

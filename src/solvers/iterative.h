@@ -15,6 +15,7 @@
 namespace mirtal {
 
 class RecordFile;
+struct ColumnOrder;
 
 // Fixed numbers of the iterative solvers.
 inline constexpr double EPSMCH = 1.1101827117665e-16;
@@ -32,8 +33,14 @@ void QS2I1D(Vec<int> K, Vec<int> IC, Vec<double> RC, int64_t n, int kflag, Recor
 // With NNZ + N + 1 integers of IWORK and NNZ reals of RWORK as scratch the
 // work is linear in NNZ where the result does not depend on how the sort
 // orders equal keys; else, and without the scratch, the entries are sorted.
-void TRICOL(int N, int64_t NNZ, Vec<int> IRN, Vec<int> ICN, Vec<double> CO, RecordFile* log,
-            Vec<int> IWORK = {}, Vec<double> RWORK = {});
+// Given `order`, such a conversion is kept there, and the next one first
+// gathers by it: where every column it gathers holds its own entries with
+// the diagonal at the head and the other rows strictly increasing, that is
+// the column format of those triads, whatever they were before. true when
+// the order gave the format; its NLOWER then counts the entries below the
+// diagonal.
+bool TRICOL(int N, int64_t NNZ, Vec<int> IRN, Vec<int> ICN, Vec<double> CO, RecordFile* log,
+            Vec<int> IWORK = {}, Vec<double> RWORK = {}, ColumnOrder* order = nullptr);
 
 // Entries of the column format below (row > column) and above the diagonal.
 // A repeated diagonal entry counts as lower, where ILUSET puts it.
@@ -95,6 +102,7 @@ struct IterativeArgs {
   Vec<double> RWORK;  // NRWORK = RWORK.size()
   Vec<int> IWORK;     // NIWORK = IWORK.size()
   RecordFile* log = nullptr;  // LOGUNIT; nullptr writes nothing
+  ColumnOrder* order = nullptr;  // kept from solve to solve by the caller (TRICOL)
 };
 
 // The preconditioner of every solver: empty-system test (IERR 3),

@@ -229,6 +229,7 @@ bool iterative_solve(RunState& rs, int N, int64_t NNZ, double tolerance) {
   a.RWORK = Vec<double>(sys.RWORK.data(), NRWORK(rs));
   a.IWORK = Vec<int>(sys.IWORK.data(), NIWORK(rs));
   a.log = &rs.files.LINEQ;
+  a.order = &S.columns;
 
   // A zero right-hand side is solved by the zero start vector, however the
   // iteration ends on it (its estimate is 0/0).

@@ -5,6 +5,7 @@
 #include "tracer/tracer_side.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "flow/balla.h"
 #include "flow/step_control.h"
@@ -18,6 +19,8 @@ namespace {
 bool dispatched(const RunState& rs, int n) { return rs.tr.TRTYPE(n) != "SI"; }
 
 bool steady(const RunState& rs) { return rs.step.FLOWST == "steady"; }
+
+bool laplace_space(const RunState& rs) { return rs.trc.LPLACE == 1; }
 
 void entry(RunState& rs) {
   tracer_entry(rs);
@@ -37,6 +40,53 @@ bool first_step_limit(RunState& rs) {
   if (!(st.DELTEX > shortest)) return false;
   st.DELT = st.DELTEX = shortest;
   return true;
+}
+
+constexpr double kNoLimit = 1.0e30;
+
+// A steady flow under the Laplace-space formulation takes no Courant limit:
+// each window is solved whole.
+void step_limits(RunState& rs) {
+  if (laplace_space(rs) && (steady(rs) || rs.trc.FLOWFI == "steady")) {
+    for (int n = 1; n <= rs.n.NTRACR; ++n) rs.tr.DTMAX(n) = kNoLimit;
+    return;
+  }
+  COURAN_DTMAX(rs, rs.flow.exec.KSTOP, 1, 1);
+}
+
+// The first window of a flow the input declares steady, in Laplace space:
+// from the start of the run to the first print time after it, or to the
+// end time when that comes first, whatever the flow step was; it ends with
+// a printout. Returns the time it ends on.
+double first_window(RunState& rs, double TTRST) {
+  StepState& st = rs.step;
+  const Params& p = rs.par;
+  double end = kNoLimit;
+  for (int k = 1; k <= std::min(p.NTPRNT, p.TPRINT.size()); ++k)
+    if (p.TPRINT(k) > TTRST) {
+      end = p.TPRINT(k);
+      break;
+    }
+  if (p.TIMAX - TTRST < end - TTRST) end = p.TIMAX;
+  st.IPRNOW = 1;
+  st.DELT = st.DELTEX = std::min(kNoLimit, end - TTRST);
+  // As in every later window, the simulation time stands at the window's
+  // start while it is solved (it chooses the flows' SAVECON file), not at
+  // the end of the flow step; the clock moves it on after.
+  st.SUMTIM = TTRST;
+  return end;
+}
+
+// The executive of tracer n over the window of this step.
+std::string advance(RunState& rs, int n, const TracerCalls& calls,
+                    const LaplaceExecutives& laplace) {
+  if (!laplace_space(rs) || !steady(rs)) return TCYCIT(rs, n, calls);
+  // The input admits no other inversion with LPLACE 1.
+  const std::string& type = rs.trc.LPTYPE;
+  if (type != "STFS" && type != "HOOG") return {};
+  const auto& executive = type == "STFS" ? laplace.STFS : laplace.HOOG;
+  if (!executive) throw std::logic_error("tracer side: no Laplace-space executive for " + type);
+  return executive(rs, n);
 }
 
 // While the flow is steady the clock follows tracer 1, and the next step is
@@ -60,24 +110,25 @@ void steady_clock(RunState& rs, double TTRST, double window_end) {
   st.DELT = TIMAX != 0.0 ? std::min(DTTR1, TGAP) : DTTR1;
 }
 
-std::string dispatch(RunState& rs, const TracerCalls& calls) {
+std::string dispatch(RunState& rs, const TracerCalls& calls, const LaplaceExecutives& laplace) {
   StepState& st = rs.step;
-  COURAN_DTMAX(rs, rs.flow.exec.KSTOP, 1, 1);
+  step_limits(rs);
   // In the first step the tracers see the converged state at both ends.
   if (st.KCYC == 1) copy_step_start(rs);
   st.MINDLT = 1000000;
   const double TTRST = steady(rs) ? st.SUMTIM : st.SUMTIM - st.DELTEX;
   // A transient step has ended where the flow stands; a steady one ends
   // where the step control cut it to end.
-  const double window_end = steady(rs) ? step_end(st.landing, st.SUMTIM, st.DELTEX) : st.SUMTIM;
+  double window_end = steady(rs) ? step_end(st.landing, st.SUMTIM, st.DELTEX) : st.SUMTIM;
   if (rs.trc.FLOWFI == "steady" && st.KCYC == 1) {
     st.FLOWST = "steady";
     st.TSTEDY = 0.0;
+    if (laplace_space(rs)) window_end = first_window(rs, TTRST);
   }
   for (int n = 1; n <= rs.n.NTRACR; ++n) {
     if (!dispatched(rs, n)) continue;
     rs.tr.Time_t(n) = TTRST;
-    const std::string failure = TCYCIT(rs, n, calls);
+    const std::string failure = advance(rs, n, calls, laplace);
     if (!failure.empty()) return failure;
     st.MINDLT = std::min(st.MINDLT, rs.tr.NTRDLT(n));
   }
@@ -90,22 +141,31 @@ void printouts(RunState& rs, const TracerCalls& calls) {
 }
 
 void switch_actions(RunState& rs, const TracerCalls& calls) {
-  printouts(rs, calls);
-  rs.step.FLOWST = "steady";
-  rs.step.TSTEDY = rs.step.SUMTIM;
+  for (int n = 1; n <= rs.n.NTRACR; ++n) {
+    calls.TOUT(rs, n);
+    if (laplace_space(rs)) rs.tr.DTMAX(n) = kNoLimit;
+  }
+  StepState& st = rs.step;
+  st.FLOWST = "steady";
+  st.TSTEDY = st.SUMTIM;
   // The frozen flow is the state at both ends of every later window: no
   // change of saturation or flow remains to act as a source.
   copy_step_start(rs);
-  BALLA(rs, 0, 0.0, 0);
+  // In Laplace space the next window runs to the end time, which the step
+  // control cuts at the next print time.
+  if (laplace_space(rs))
+    st.DELT = std::min(kNoLimit, rs.par.TIMAX - rs.tr.Time_t(1));
+  else
+    BALLA(rs, 0, 0.0, 0);
 }
 
 }  // namespace
 
-TracerSide tracer_side(const TracerCalls& calls) {
+TracerSide tracer_side(const TracerCalls& calls, const LaplaceExecutives& laplace) {
   TracerSide t;
   t.entry = entry;
   t.first_step_limit = first_step_limit;
-  t.dispatch = [calls](RunState& rs) { return dispatch(rs, calls); };
+  t.dispatch = [calls, laplace](RunState& rs) { return dispatch(rs, calls, laplace); };
   t.switch_actions = [calls](RunState& rs) { switch_actions(rs, calls); };
   t.printouts = [calls](RunState& rs) { printouts(rs, calls); };
   return t;

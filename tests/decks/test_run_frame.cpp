@@ -285,7 +285,9 @@ TEST(RunFrame, ArgumentsGiveTheUsageLine) {
   const std::vector<std::vector<std::string>> cases = {{"deck"}, {"--help"}, {"a", "b"}};
   for (const auto& args : cases) {
     DeckDir dir;
-    const DeckRun r = dir.run(kInputCheck, args);
+    RunOptions options;
+    options.args = args;
+    const DeckRun r = dir.run(kInputCheck, options);
     EXPECT_EQ(r.status, 2) << args[0];
     EXPECT_EQ(r.err,
               "usage: mirtal < deck > listing (the deck is read from standard input; mirtal takes no "
@@ -401,6 +403,78 @@ TEST(RunFrame, DeckEndingBeforeEndfiIsARecordLayerError) {
     EXPECT_EQ(dir.read("ALLOC"), alloc_log(142));
     EXPECT_EQ(lines(dir.read("VERS")).size(), c.record == "6" ? 3u : 5u);
   }
+}
+
+// A NUL byte in a field is part of the text the message quotes: the whole
+// message reaches standard error.
+TEST(RunFrame, MessageQuotesAFieldWithANulByteWhole) {
+  const std::string field = std::string("     ") + '\0' + "  20";  // columns 11-20 of (2I10,I2,2X,A6)
+  const DeckRun r = DeckDir().run(kHeader + "        10" + field + " 5\n" + kDims.substr(23));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "error reading standard input, record 2, columns 11-20: expected an integer "
+                   "(I10), found \"" + field + "\"\n");
+}
+
+// An old file that the run must write and cannot: the run stops with the
+// file's name and the cause before anything of it depends on the file, and
+// the file is as it was.
+TEST(RunFrame, ReadOnlyFileThatTheRunWritesStopsItAtOnce) {
+  if (!can_run_unprivileged()) GTEST_SKIP() << "no user here whose writes permissions stop";
+  const std::string element_deck = kHeader + kDims + kTitle + "\nELEME\n" +
+                                   "A11 1              1\n\nENDFI\n";
+  const std::string flow_deck =
+      test::slurp(std::filesystem::path(MIRTAL_SOURCE_DIR) / "tests/decks/hydrostatic/hydrostatic.deck");
+  const struct {
+    std::string file, deck, listing_end;
+  } cases[] = {
+      {"ALLOC", kInputCheck, ""},
+      {"VERS", kInputCheck, " FILE *VERS*  EXISTS --- OPEN AS AN OLD FILE\n"},
+      {"LINEQ", kInputCheck, " FILE *LINEQ* EXISTS --- OPEN AS AN OLD FILE\n"},
+      {"MESH", element_deck, " WRITE FILE *MESH* FROM INPUT DATA\n"},
+      {"SAVE", flow_deck, " FILE *VELOC* DOES NOT EXIST --- OPEN AS A NEW FILE\n"},
+      {"VELOC", flow_deck, " FILE *VELOC* EXISTS --- OPEN AS AN OLD FILE\n"},
+  };
+  for (const auto& c : cases) {
+    DeckDir dir;
+    dir.put(c.file, "an earlier run's record\n");
+    std::filesystem::permissions(dir.path() / c.file, std::filesystem::perms(0444));
+    const DeckRun r = dir.run(c.deck, {.unprivileged = true});
+    EXPECT_EQ(r.status, 2) << c.file << "\n" << r.err;
+    EXPECT_EQ(r.err, "error writing " + c.file + ": the file cannot be written (Permission denied)\n");
+    // The listing stops there, and its last lines say why.
+    const std::string end = c.listing_end + "\n" + r.err;
+    EXPECT_TRUE(r.out.size() >= end.size() &&
+                r.out.compare(r.out.size() - end.size(), std::string::npos, end) == 0)
+        << c.file << "\n" << r.out;
+    EXPECT_EQ(dir.read(c.file), "an earlier run's record\n") << c.file;
+  }
+}
+
+// Old files that the run only opens and reads may be read-only: an input
+// check over them ends normally and leaves them as they were.
+TEST(RunFrame, ReadOnlyFilesThatTheRunDoesNotWriteAreNoError) {
+  if (!can_run_unprivileged()) GTEST_SKIP() << "no user here whose writes permissions stop";
+  DeckDir dir;
+  const std::vector<std::string> names = {"MESH", "INCON", "GENER", "SAVE", "TABLE"};
+  for (const std::string& f : names) {
+    dir.put(f, f + " of an earlier run\n");
+    std::filesystem::permissions(dir.path() / f, std::filesystem::perms(0444));
+  }
+  const DeckRun r = dir.run(kInputCheck, {.unprivileged = true});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const std::string& f : names) EXPECT_EQ(dir.read(f), f + " of an earlier run\n");
+}
+
+// A listing that cannot be written, even at the last flush: status 2 and
+// the cause, instead of a crash or a run that looks done.
+TEST(RunFrame, ListingOnAFullDiskIsARecordLayerError) {
+  DeckDir dir;
+  const DeckRun r = dir.run(kInputCheck, {.listing = "/dev/full"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "error writing standard output: No space left on device\n");
+  // The other files still got their records.
+  EXPECT_EQ(dir.read("ALLOC"), alloc_log(155));
 }
 
 }  // namespace

@@ -108,8 +108,6 @@ TEST(Eleme, RecordsThatCannotBeWrittenBackAreRefused) {
       {"    ", cols({{1, "ABC 1"}, {19, "ab"}}),
        "The material code    ab of element    ABC 1 in ELEME is neither a rock name nor a rock "
        "number in columns 19-20"},
-      {"    ", cols({{1, "ABC 1"}, {19, "-1"}}),
-       "The rock number  -1 of element    ABC 1 in ELEME is outside 0 to NROKMX =   100"},
       {"ext1", cols({{1, "ABC 1"}, {19, " 1"}, {51, "1.E6"}}),
        "The coordinates of element    ABC 1 in ELEME do not fit their fixed-point fields of the "
        "MESH file"},
@@ -130,14 +128,16 @@ TEST(Eleme, RecordsThatCannotBeWrittenBackAreRefused) {
   }
 }
 
-TEST(Eleme, RockNumberBeyondNrokmxIsRefused) {
-  Deck d(lines({cols({{1, "ABC 1"}, {19, "11"}}), ""}), Sizes{.NROKMX = 10});
-  EXPECT_EQ(d.run(ELEME_block), 1);
-  EXPECT_TRUE(ends_with(d.listing(),
-                        banner(kTitle33,
-                               {tab(6, "The rock number  11 of element    ABC 1 in ELEME is outside "
-                                       "0 to NROKMX =    10")},
-                               kClosing32)));
+// A rock number is copied whatever the rock tables of this deck hold: the
+// mesh reader reports a rock it does not have, and MESH may serve a deck with more.
+TEST(Eleme, RockNumberOutsideTheRocksIsCopied) {
+  for (const char* number : {"12", "-1", " 5"}) {
+    Deck d(lines({cols({{1, "ABC 1"}, {19, number}}), ""}), Sizes{.NROKMX = 4});
+    ASSERT_EQ(d.run(ELEME_block), 0) << number << "\n" << d.listing();
+    EXPECT_EQ(d.mesh(), lines({"ELEME", "ABC 1" + kTen + "   " + number + e0 + e0 + e0 + e0 + e0 + e0,
+                               "     "}))
+        << number;
+  }
 }
 
 TEST(Eleme, LargestValuesThatFitAreWritten) {

@@ -312,6 +312,36 @@ TEST(EndOfInput, TracerStepLimitCoversTheFlowSteps) {
   }
 }
 
+// A Laplace-space run goes window by window up to its end time: without one
+// it is refused, before any allocation for the simulation.
+TEST(EndOfInput, LaplaceSpaceRunNeedsAnEndTime) {
+  const std::string refused = banner(
+      kTitle33,
+      {blanks(9) + "The tracers are solved in Laplace space (LPLACE = 1), window by window up to "
+                   "the end time,",
+       blanks(9) + "but no end time is given (TIMAX = 0 in PARAM): give the time the simulation "
+                   "is to reach"},
+      kClosing32);
+  struct Case {
+    const char* what;
+    int LPLACE, NTRACR;
+    double TIMAX;
+    bool refused;
+  };
+  for (const Case& c : {Case{"Laplace space, no end time", 1, 1, 0.0, true},
+                        Case{"Laplace space with an end time", 1, 1, 1.0e9, false},
+                        Case{"time domain, no end time", 0, 1, 0.0, false}}) {
+    Deck d("");
+    d.rs.n.NTRACR = c.NTRACR;
+    d.rs.trc.LPLACE = c.LPLACE;
+    d.rs.par.TIMAX = c.TIMAX;
+    InputState in;
+    in.tracr_flag = 1;
+    EXPECT_EQ(d.end(in), c.refused ? 1 : -1) << c.what;
+    EXPECT_EQ(d.out(), c.refused ? refused : "") << c.what;
+  }
+}
+
 TEST(EndOfInput, PrintFractionsDefaultOnlyWithoutTimes) {
   Deck d("");
   d.rs.par.NTPRNT = 2;

@@ -289,6 +289,29 @@ TEST_F(MemalcTest, HugeDeckFailsCleanlyOnThisMachine) {
   EXPECT_EQ(log, success_lines(1, point - 1) + failure_banner(point));
 }
 
+// The budget is what the machine has available now, not its whole memory:
+// tables between the two would be zeroed into memory that others hold, and
+// the run killed without a word.
+TEST_F(MemalcTest, BudgetIsTheMemoryAvailableNow) {
+  int64_t total = 0, available = 0;
+  {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key, unit;
+    int64_t kb = 0;
+    while (meminfo >> key >> kb >> unit) {
+      if (key == "MemTotal:" || key == "SwapTotal:") total += kb << 10;
+      if (key == "MemAvailable:" || key == "SwapFree:") available += kb << 10;
+    }
+  }
+  // Some memory in use is needed to tell the two apart.
+  if (available <= 0 || total - available < (int64_t{256} << 20)) GTEST_SKIP();
+  rs_.dims.table_limit = -1;
+  rs_.dims.table_bytes = 0;
+  EXPECT_FALSE(detail::reserve_table_bytes(rs_, available + (total - available) / 2, 1));
+  EXPECT_TRUE(detail::reserve_table_bytes(rs_, available / 4, 1));
+  EXPECT_LT(rs_.dims.table_limit, total);
+}
+
 // The allocator itself refusing (an address-space limit): the same failed POINT.
 TEST_F(MemalcTest, RefusedAllocationIsAFailedPoint) {
   rlimit saved{};

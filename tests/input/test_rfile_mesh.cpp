@@ -327,19 +327,24 @@ TEST(RfileMesh, PlotCoordinatesOfTheElementsBeforeTheInactiveOnes) {
   EXPECT_TRUE(std::filesystem::exists(r.dir() / "Plot_PSdat"));
 }
 
-TEST(RfileMesh, RockNumbersOutsideTheRockTablesAreUnknownMaterials) {
+// A rock number must name a rock of the deck: a slot of the rock tables
+// that no rock record filled (4 here, with one rock) is as unknown as one
+// beyond the tables.
+TEST(RfileMesh, RockNumbersOutsideTheDecksRocksAreUnknownMaterials) {
   Reader r(Dims{.NROKMX = 4});
   r.rocks({{"SAND1", 0.3}});
   r.mesh(lines({"ELEME", element("A   1", "    5", "1."), element("A   2", "   -1", "1."),
-                element("A   3", "    4", "1."), element("A   4", "  100", "1."), "", "CONNE",
-                connection("A   3", "A   3", "1"), ""}));
+                element("A   3", "    4", "1."), element("A   4", "  100", "1."),
+                element("A   5", "    1", "1."), "", "CONNE", connection("A   5", "A   5", "1"),
+                ""}));
   r.run();
   EXPECT_EQ(r.rs.n.NEL, 1);
-  EXPECT_EQ(r.rs.elem.MATERIAL(1), 4);
+  EXPECT_EQ(r.rs.elem.MATERIAL(1), 1);
   const std::string listing = r.listing();
   EXPECT_EQ(listing.substr(0, listing.find("\n\n")),
             " REFERENCE TO UNKNOWN MATERIAL     5 AT ELEMENT *   A   1* --- WILL IGNORE ELEMENT\n"
             " REFERENCE TO UNKNOWN MATERIAL    -1 AT ELEMENT *   A   2* --- WILL IGNORE ELEMENT\n"
+            " REFERENCE TO UNKNOWN MATERIAL     4 AT ELEMENT *   A   3* --- WILL IGNORE ELEMENT\n"
             // 100 in columns 18-20 leaves 16-18 not blank: a rock name
             " REFERENCE TO UNKNOWN MATERIAL   100 AT ELEMENT *   A   4* --- WILL IGNORE ELEMENT");
 }

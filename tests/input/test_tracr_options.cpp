@@ -383,6 +383,8 @@ TEST(TracrOptions, LaplaceArraysFollowTheResets) {
   } cases[] = {{stfs, 17, 1}, {none, 5, 121}};  // 0:NITR; without Laplace 0:NTRCMX
   for (const Case& c : cases) {
     Tracr k("TRACR\n" + block(c.o1, {}, {TracerRec{}.record()}) + "ENDFI\n");
+    // The end time a Laplace-space run needs (PARAM would give it).
+    k.rs.par.TIMAX = 1.0e9;
     try {
       INPUT(k.rs, k.in.stages);
     } catch (const RunStop& s) {

@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/record.h"
 #include "solvers/systems.h"
@@ -121,6 +124,50 @@ TEST_P(EachChoice, ComplexSystemAfterARealOneAgreesWithZgesv) {
 
 INSTANTIATE_TEST_SUITE_P(Choices2To6, EachChoice, ::testing::Values(2, 3, 4, 5, 6),
                          [](const auto& i) { return "MOP21_" + std::to_string(i.param); });
+
+// The iterative solvers convert each system by the order the last one kept
+// where it fits: every solve of a sequence (other values, the same entries
+// in another order, a pattern that compaction changes, a complex system, the
+// first one again) gives the bits of the same system solved in a run of its
+// own.
+TEST(Lineq, EachSolveAfterOthersGivesTheBitsOfAFreshRun) {
+  const System flow = seven_point(5, 4, 3, 0.5, 1.5);
+  System other = flow;
+  for (Triad& t : other.t) t.a *= 1.0 + 0.001 * t.i;
+  other.b = random_rhs(flow.n, 8);
+  System reordered = other;  // the same entries, two of them listed the other way round
+  std::swap(reordered.t[flow.n + 3], reordered.t[flow.n + 20]);
+  System dropped = other;
+  dropped.t[flow.n + 7].a = 0.0;  // left out by the compaction
+  const ComplexSystem complex = complex_seven_point(5, 4, 3, 0.7);
+  const std::vector<std::pair<const System*, int>> steps = {
+      {&flow, 1}, {&other, 1}, {&reordered, 1}, {&dropped, 1}, {&complex.real, 3}, {&complex.real, 3}, {&flow, 1}};
+  auto solve = [&](Rig& r, const System& s, int kind) {
+    r.load(s);
+    LINEQ(r.rs, kind, kRestoreCopy);
+    EXPECT_EQ(r.rs.step.IFAIL, 0);
+    std::vector<uint64_t> bits(s.n);
+    std::memcpy(bits.data(), r.rs.prim.RES.data(), bits.size() * sizeof(double));
+    return bits;
+  };
+  auto rig = [&](int mop21) {
+    auto r = std::make_unique<Rig>(flow.n, int64_t(complex.real.t.size()), mop21);
+    r->rs.n.NEL = r->rs.n.NEL_a = flow.n;
+    r->rs.trc.LPLACE = 1;
+    r->rs.trc.LPTYPE = "HOOG";
+    r->rs.trc.CRLAPL = 1e-12;
+    return r;
+  };
+  for (int mop21 : {2, 3, 4, 5}) {
+    SCOPED_TRACE("MOP(21) " + std::to_string(mop21));
+    auto run = rig(mop21);
+    for (size_t k = 0; k < steps.size(); ++k) {
+      SCOPED_TRACE("solve " + std::to_string(k + 1));
+      const auto& [s, kind] = steps[k];
+      EXPECT_EQ(solve(*run, *s, kind), solve(*rig(mop21), *s, kind));
+    }
+  }
+}
 
 // diag(2, 4, 8): every iterative solver ends in one iteration with ERR 0.
 System diagonal3() {

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "common/solver_state.h"
 #include "solvers/harness.h"
 #include "solvers/ma28_support.h"
 #include "solvers/reference/reference.h"
@@ -222,13 +224,14 @@ struct Converted {
   std::vector<int> irn, icn;
   std::vector<uint64_t> co;
 };
-Converted convert(const System& s, bool reference, int64_t scratch) {
+Converted convert(const System& s, bool reference, int64_t scratch,
+                  ColumnOrder* order = nullptr) {
   SolverRun r(s, scratch, scratch);
   IterativeArgs a = r.args();
   if (reference)
     reference::TRICOL(r.N, r.NNZ, a.IRN, a.ICN, a.CO, nullptr);
   else
-    TRICOL(r.N, r.NNZ, a.IRN, a.ICN, a.CO, nullptr, a.IWORK, a.RWORK);
+    TRICOL(r.N, r.NNZ, a.IRN, a.ICN, a.CO, nullptr, a.IWORK, a.RWORK, order);
   return {r.irn, r.icn, bits(r.co.data(), int64_t(r.co.size()))};
 }
 
@@ -243,6 +246,86 @@ TEST(SameResults, ConversionGivesTheReferenceColumnFormat) {
       EXPECT_EQ(lib.irn, ref.irn);
       EXPECT_EQ(lib.icn, ref.icn);
       EXPECT_EQ(lib.co, ref.co);
+    }
+  }
+}
+
+System revalued(System s, unsigned seed) {
+  std::mt19937 g(seed);
+  std::uniform_real_distribution<double> u(0.5, 1.5);
+  for (Triad& t : s.t) t.a *= u(g);
+  return s;
+}
+size_t find(const System& s, int i, int j) {
+  for (size_t k = 0; k < s.t.size(); ++k)
+    if (s.t[k].i == i && s.t[k].j == j) return k;
+  ADD_FAILURE() << "no triad (" << i << ", " << j << ")";
+  return 0;
+}
+System with_row(System s, int i, int j, int row) {
+  s.t[find(s, i, j)].i = row;
+  return s;
+}
+System exchanged(System s, int i1, int j1, int i2, int j2) {
+  std::swap(s.t[find(s, i1, j1)], s.t[find(s, i2, j2)]);
+  return s;
+}
+
+struct OrderCase {
+  const char* name;
+  System s;
+  bool kept;  // the conversion can be kept as an order
+};
+
+// One order kept through a sequence of conversions, each against the
+// reference on the same triads: the same pattern with other values, and the
+// ways in which the next triads can differ from those the order was made
+// for. Column 40 of the 6x5x4 mesh holds rows 10, 34, 39, 41, 46 and 70
+// besides its diagonal.
+TEST(SameResults, ConversionByAKeptOrderGivesTheReferenceColumnFormat) {
+  const System mesh = seven_point(6, 5, 4, 0.5, 1.5);
+  const ComplexSystem complex = complex_seven_point(4, 3, 2, 0.7);
+  System twice = mesh;
+  twice.t.push_back({46, 40, 0.25});
+  const std::vector<OrderCase> cases = {
+      {"mesh", mesh, true},
+      {"other values", revalued(mesh, 1), true},
+      {"a row changed, rows still in order", with_row(revalued(mesh, 2), 46, 40, 45), true},
+      {"a row changed, rows out of order", with_row(mesh, 46, 40, 80), true},
+      {"two triads of a column exchanged", exchanged(mesh, 46, 40, 34, 40), true},
+      {"triads of two columns exchanged", exchanged(mesh, 46, 40, 47, 41), true},
+      {"the mesh again", revalued(mesh, 3), true},
+      {"and other values", revalued(mesh, 4), true},
+      {"a position twice", twice, false},
+      {"the mesh", mesh, true},
+      {"a diagonal moved off its column's head", with_row(mesh, 40, 40, 45), false},
+      {"the mesh", mesh, true},
+      {"a second diagonal in a column", with_row(mesh, 39, 40, 40), false},
+      {"complex layout", complex.real, true},
+      {"complex, other values", revalued(complex.real, 5), true},
+      {"diagonal alone", diagonal_only(mesh.n), true},
+      {"the mesh once more", mesh, true},
+  };
+  ColumnOrder order;
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int64_t nnz = int64_t(c.s.t.size());
+    const Converted lib = convert(c.s, false, nnz + c.s.n + 1, &order);
+    const Converted ref = convert(c.s, true, 0);
+    EXPECT_EQ(lib.irn, ref.irn);
+    EXPECT_EQ(lib.icn, ref.icn);
+    EXPECT_EQ(lib.co, ref.co);
+    if (c.kept) {
+      ASSERT_EQ(order.NNZ, nnz);
+      EXPECT_EQ(order.N, c.s.n);
+      EXPECT_EQ(std::vector<int>(order.ptr.data(), order.ptr.data() + c.s.n + 1),
+                std::vector<int>(ref.icn.begin(), ref.icn.begin() + c.s.n + 1));
+      int64_t lower = 0, upper = 0;
+      count_triangles(c.s.n, Vec<const int>(ref.irn.data(), nnz),
+                      Vec<const int>(ref.icn.data(), int64_t(ref.icn.size())), lower, upper);
+      EXPECT_EQ(order.NLOWER, lower);
+    } else {
+      EXPECT_EQ(order.NNZ, 0) << "no order where the sort decides";
     }
   }
 }
@@ -291,14 +374,16 @@ struct Solve {
   uint64_t ERR = 0, TOLER = 0;
   std::string log;
 };
-Solve dslucs(const System& s, double toler, int maxit, bool reference) {
+Solve dslucs(const System& s, double toler, int maxit, bool reference,
+            ColumnOrder* order = nullptr) {
   SolverRun r(s);
   RecordFile log;
   log.open_text("LINEQ", "");
   r.log = &log;
   r.TOLER = toler;
   r.MAXIT = maxit;
-  const IterativeArgs a = r.args();
+  IterativeArgs a = r.args();
+  a.order = order;
   if (reference)
     reference::DSLUCS(a, r.TOLER, r.MAXIT, r.ITER, r.ERR, r.IERR);
   else
@@ -319,6 +404,14 @@ Solve dslucs(const System& s, double toler, int maxit, bool reference) {
   return o;
 }
 
+// The directory and the factor structure in IWORK; position 8 is not used
+// and keeps what the conversion left there.
+std::vector<int> structure(std::vector<int> iwork) {
+  iwork.resize(static_cast<size_t>(iwork[8] - 1));
+  iwork[7] = 0;
+  return iwork;
+}
+
 TEST(SameResults, DefaultSolverGivesTheReferenceIteratesCountsAndLog) {
   std::vector<FormatCase> cases = format_cases();
   cases.push_back({"mesh 40x40", seven_point(40, 40, 1, 0.01, 2.0)});
@@ -331,15 +424,21 @@ TEST(SameResults, DefaultSolverGivesTheReferenceIteratesCountsAndLog) {
     // To convergence, at an iteration limit, and with the tolerance raised.
     for (const auto& [toler, maxit] :
          std::vector<std::pair<double, int>>{{1e-7, 200}, {1e-12, 3}, {0.0, 400}}) {
-      const Solve ref = dslucs(c.s, toler, maxit, true), lib = dslucs(c.s, toler, maxit, false);
-      EXPECT_EQ(lib.ITER, ref.ITER);
-      EXPECT_EQ(lib.IERR, ref.IERR);
-      EXPECT_EQ(lib.ERR, ref.ERR);
-      EXPECT_EQ(lib.TOLER, ref.TOLER);
-      EXPECT_EQ(lib.soln, ref.soln);
-      EXPECT_EQ(lib.log, ref.log);
-      EXPECT_EQ(lib.irn, ref.irn);
-      EXPECT_EQ(lib.icn, ref.icn);
+      const Solve ref = dslucs(c.s, toler, maxit, true);
+      // Without an order, with one it makes, and with the one kept.
+      ColumnOrder order;
+      for (ColumnOrder* o : {static_cast<ColumnOrder*>(nullptr), &order, &order}) {
+        const Solve lib = dslucs(c.s, toler, maxit, false, o);
+        EXPECT_EQ(lib.ITER, ref.ITER);
+        EXPECT_EQ(lib.IERR, ref.IERR);
+        EXPECT_EQ(lib.ERR, ref.ERR);
+        EXPECT_EQ(lib.TOLER, ref.TOLER);
+        EXPECT_EQ(lib.soln, ref.soln);
+        EXPECT_EQ(lib.log, ref.log);
+        EXPECT_EQ(lib.irn, ref.irn);
+        EXPECT_EQ(lib.icn, ref.icn);
+        EXPECT_EQ(structure(lib.iwork), structure(ref.iwork));
+      }
     }
   }
 }

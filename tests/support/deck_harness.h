@@ -11,6 +11,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -38,6 +39,34 @@ struct DeckRun {
   std::string err;  // standard error
   int status = -1;  // exit status; 128 + signal number when killed by a signal
 };
+
+// How a run differs from the plain one.
+struct RunOptions {
+  // As the user nobody when the tests run as root, whose writes no file
+  // permission stops.
+  bool unprivileged = false;
+  // The listing to this file (e.g. "/dev/full") instead of one the harness reads back.
+  std::string listing;
+  // An address-space limit in bytes (0: none), for decks that ask for more
+  // memory than a test may take.
+  uint64_t address_space = 0;
+  // The program's command line after its name.
+  std::vector<std::string> args;
+};
+
+// Whether RunOptions::unprivileged can take effect: not root, or root that
+// may become the user nobody (not so in every container).
+inline bool can_run_unprivileged() {
+  if (geteuid() != 0) return true;
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? 0 : 1);
+  int ws = 0;
+  while (waitpid(pid, &ws, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
+}
 
 // A working directory that lives as long as the object. The directory holds
 // only the run's files; the deck and the captured streams are kept beside it.
@@ -71,9 +100,13 @@ class DeckDir {
   // The whole file; "" when it does not exist.
   std::string read(const std::string& name) const { return test::slurp(work_ / name); }
 
-  // Runs the program on `deck` in this directory (files of earlier runs
-  // stay), with `args` on its command line.
-  DeckRun run(std::string_view deck, const std::vector<std::string>& args = {}) const {
+  // Runs the program on `deck` in this directory (files of earlier runs stay).
+  DeckRun run(std::string_view deck, const RunOptions& options = {}) const {
+    const bool drop = options.unprivileged && geteuid() == 0;
+    if (drop) {
+      std::filesystem::permissions(root_, std::filesystem::perms(0755));
+      std::filesystem::permissions(work_, std::filesystem::perms(0777));
+    }
     const auto in = root_ / "stdin", out = root_ / "stdout", err = root_ / "stderr";
     {
       std::ofstream f(in, std::ios::binary | std::ios::trunc);
@@ -81,15 +114,22 @@ class DeckDir {
     }
     DeckRun r;
     std::vector<char*> argv{const_cast<char*>(MIRTAL_EXE)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
       const int fi = open(in.c_str(), O_RDONLY);
-      const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int fo = open(options.listing.empty() ? out.c_str() : options.listing.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fi < 0 || fo < 0 || fe < 0 || chdir(work_.c_str()) != 0) _exit(127);
+      if (fi < 0 || fo < 0 || fe < 0) _exit(127);
+      if (drop && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+      if (options.address_space > 0) {
+        const rlimit limit{options.address_space, options.address_space};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+      }
+      if (chdir(work_.c_str()) != 0) _exit(127);
       dup2(fi, 0);
       dup2(fo, 1);
       dup2(fe, 2);

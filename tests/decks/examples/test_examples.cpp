@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decks/flow_deck.h"
+#include "decks/tracer_deck.h"
 
 namespace mirtal::deck_test {
 namespace {
@@ -71,6 +72,39 @@ TEST(Examples, Infiltration) {
   for (double f : r.FLO) EXPECT_NEAR(f, -2.315e-5, 1.0e-14);
   EXPECT_GT(r.X1.at("SOI 1"), r.X1.at("SOI20"));
   EXPECT_NEAR(r.X1.at("SOI40"), r.X1.at("SOI30"), 1.0e-4);  // gravity-driven: uniform
+}
+
+// The Stehfest column with the SAVECON file beside it: the flow settles in
+// its first step and carries the injected 1e-4 kg/s through every
+// connection. Until the solute reaches the outlet, the mass in place is
+// what was injected, r = 1e-10 kg/s, less what decayed: (r/lambda)(1 -
+// exp(-lambda t)), within the inversion's error; and in equilibrium the
+// grains hold sigma/A = 0.65 * 2650 * 1000 * 2e-4 / 350 of what the water holds.
+TEST(Examples, StehfestColumn) {
+  const TracerResult r = read_tracer_files(
+      run_deck(read_source_file("examples/stehfest.deck"),
+               {{"SAVECON_0a.txt", read_source_file("examples/stehfest/SAVECON_0a.txt")}}),
+      1);
+  ASSERT_EQ(r.run().status, 0) << r.run().err;
+  EXPECT_EQ(r.time, 9.4608e7);
+  ASSERT_EQ(r.FLO.size(), 30u);
+  for (double f : r.FLO) EXPECT_EQ(f, -1.0e-4);
+  const double lambda = 0.6931471805599453 / 9.4608e8, ratio = 0.65 * 2650.0 * 1000.0 * 2.0e-4 / 350.0;
+  const std::vector<std::string> out = lines(r.run().out);
+  for (double t : {3.1536e7, 6.3072e7}) {
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "Time_t = %.6E sec", t);
+    const size_t box = find_line(out, stamp);
+    ASSERT_LT(box, out.size()) << stamp;
+    const std::vector<std::string> after(out.begin() + static_cast<long>(box), out.end());
+    const size_t in_place = find_line(after, "    Tracer # 1 - SOLUT:");
+    ASSERT_LT(in_place + 1, after.size());
+    const double total = field(after[in_place], 25, 44), liquid = field(after[in_place], 51, 70);
+    const double solid = field(after[in_place + 1], 51, 70);
+    const double M = 1.0e-10 / lambda * (1.0 - std::exp(-lambda * t));
+    EXPECT_NEAR(total, M, 1e-4 * M) << t;
+    EXPECT_NEAR(solid / liquid, ratio, 1e-12) << t;
+  }
 }
 
 }  // namespace

@@ -107,16 +107,18 @@ TEST(TracerColumn, TracerThatCannotConvergeEndsTheRunAtTheBound) {
   EXPECT_EQ(r.at.at("BDL 1").XTR[0], 1.0e-6);
 }
 
-// Tracers in Laplace space are not there yet: such a deck stops at the
-// start of the simulation.
-TEST(TracerColumn, LaplaceSpaceStopsAsNotSupported) {
+// The De Hoog inversion is not there yet: such a deck stops at the start
+// of the simulation.
+TEST(TracerColumn, DeHoogInversionStopsAsNotSupported) {
   std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
-  deck = with_field(deck, "TRACR", 1, 26, "1STFS18");
+  deck = with_field(deck, "TRACR", 1, 26, "1HOOG06");
   const TracerResult r = run_tracer_deck(deck, 1);
   EXPECT_EQ(r.run().status, 1);
   EXPECT_NE(r.run().out.find("\n TRACER TRANSPORT IS NOT SUPPORTED YET --- STOP\n"),
             std::string::npos);
-  EXPECT_EQ(r.run().err, "mirtal: tracer transport in Laplace space is not supported yet\n");
+  EXPECT_EQ(r.run().err,
+            "mirtal: tracer transport in Laplace space by the De Hoog inversion is not supported "
+            "yet\n");
 }
 
 }  // namespace

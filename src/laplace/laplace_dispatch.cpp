@@ -1,0 +1,13 @@
+#include "laplace/laplace_dispatch.h"
+
+#include "laplace/lcycit.h"
+
+namespace mirtal {
+
+LaplaceExecutives laplace_executives() {
+  LaplaceExecutives e;
+  e.STFS = [](RunState& rs, int n) { return LCYCIT(rs, n); };
+  return e;
+}
+
+}  // namespace mirtal

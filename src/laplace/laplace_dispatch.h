@@ -1,0 +1,13 @@
+// The executives that the tracer side of the flow executive calls once the
+// flow is steady under the Laplace-space formulation (LPLACE 1).
+#pragma once
+
+#include "tracer/tracer_side.h"
+
+namespace mirtal {
+
+// "STFS": LCYCIT. The De Hoog executive is not there yet: "HOOG" has none,
+// and the main program refuses such a run at its start.
+LaplaceExecutives laplace_executives();
+
+}  // namespace mirtal
