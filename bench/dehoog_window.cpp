@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/run_state.h"
+#include "element_names.h"
 #include "flow/cycit.h"
 #include "input/program.h"
 #include "laplace/hcycit.h"
@@ -33,6 +34,7 @@ namespace {
 
 using namespace mirtal;
 using Clock = std::chrono::steady_clock;
+using bench::name_of;
 
 constexpr int kNx = 2, kNy = 2, kM = 6;
 int kNz = 25000;  // cells along the column, set per run
@@ -42,16 +44,6 @@ long active() { return long(kNx) * kNy * kNz; }
 long id(int x, int y, int z) { return x + long(kNx) * (y + long(kNy) * z); }  // 0-based
 long inlet(int x, int y) { return active() + x + long(kNx) * y; }
 long outlet(int x, int y) { return active() + kNx * kNy + x + long(kNx) * y; }
-
-std::string name_of(long n) {
-  static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string s(5, 'A');
-  for (int i = 4; i >= 0; --i) {
-    s[static_cast<size_t>(i)] = k[n % 36];
-    n /= 36;
-  }
-  return s;
-}
 
 long connections() {
   return long(kNx - 1) * kNy * kNz + long(kNx) * (kNy - 1) * kNz + long(kNx) * kNy * (kNz - 1) +
