@@ -16,6 +16,7 @@
 #include "common/run_state.h"
 #include "decks/tracer_deck.h"
 #include "laplace/dehoog_inversion.h"
+#include "support/dehoog_tables.h"
 
 namespace mirtal::deck_test {
 
@@ -25,14 +26,7 @@ using cplx = std::complex<double>;
 struct Inversion {
   RunState rs;
   int count;
-  explicit Inversion(int M) : count(2 * M) {
-    const int64_t mm = std::max(M, 10);
-    LaplaceWork& l = rs.lap;
-    EXPECT_TRUE(l.QDTAB.allocate((mm + 1) * (mm + 1)) && l.QDTAB2.allocate(mm * (mm + 1)) &&
-                l.DCF.allocate(2 * mm + 1, 0) && l.ACF.allocate(2 * mm + 2, -1) &&
-                l.BCF.allocate(2 * mm + 2, -1) && l.IQD1.allocate(2 * mm + 1, 0) &&
-                l.IQD2.allocate(mm + 2, -1) && l.IQD3.allocate(mm + 2, -1));
-  }
+  explicit Inversion(int M) : count(2 * M) { EXPECT_TRUE(test::allocate_dehoog_tables(rs.lap, M)); }
   // p_k of a window of length T.
   cplx p(double T, int k) const { return {6.0 / T, k * std::numbers::pi / T}; }
   // The quantity whose transforms at p_0..p_2M are `a` (k = 0 not halved),

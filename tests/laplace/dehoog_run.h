@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "laplace/laplace_system.h"
+#include "support/dehoog_tables.h"
 
 namespace mirtal::test {
 
@@ -50,11 +51,7 @@ struct DeHoogRun : LaplaceSystem {
     rs.par.FRPRNT(rs.par.NFRACT) = 1.0;
 
     LaplaceWork& l = rs.lap;
-    ok(l.DCF.allocate(2 * MM + 1, 0));
-    ok(l.ACF.allocate(2 * MM + 2, -1) && l.BCF.allocate(2 * MM + 2, -1));
-    ok(l.QDTAB.allocate((MM + 1) * (MM + 1)) && l.QDTAB2.allocate(MM * (MM + 1)));
-    ok(l.IQD1.allocate(2 * MM + 1, 0));
-    ok(l.IQD2.allocate(MM + 2, -1) && l.IQD3.allocate(MM + 2, -1));
+    ok(allocate_dehoog_tables(l, M));
     if (l.FLAP.extent2() < 2 * M + 1)
       ok(l.FLAP.allocate(nel, 2 * M + 1, 1, 0) && l.FLAP2.allocate(nel, 2 * M + 1, 1, 0));
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "laplace/dehoog_inversion.h"
+#include "support/dehoog_tables.h"
 
 namespace mirtal {
 namespace {
@@ -21,14 +22,7 @@ constexpr double kPi = std::numbers::pi;
 struct Hoog {
   RunState rs;
   int count;
-  explicit Hoog(int M) : count(2 * M) {
-    const int64_t mm = std::max(M, 10);
-    LaplaceWork& l = rs.lap;
-    EXPECT_TRUE(l.QDTAB.allocate((mm + 1) * (mm + 1)) && l.QDTAB2.allocate(mm * (mm + 1)) &&
-                l.DCF.allocate(2 * mm + 1, 0) && l.ACF.allocate(2 * mm + 2, -1) &&
-                l.BCF.allocate(2 * mm + 2, -1) && l.IQD1.allocate(2 * mm + 1, 0) &&
-                l.IQD2.allocate(mm + 2, -1) && l.IQD3.allocate(mm + 2, -1));
-  }
+  explicit Hoog(int M) : count(2 * M) { EXPECT_TRUE(test::allocate_dehoog_tables(rs.lap, M)); }
 };
 
 using Transform = cplx (*)(cplx);
