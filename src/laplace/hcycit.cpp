@@ -188,7 +188,8 @@ std::string solve(RunState& rs, int n, const Window& w, int pass) {
 
 // A colloid's first pass: the dissolved mass fraction at the window's end
 // into DXTR, and from its gradients the element each connection's
-// dispersive flux enters by, for the second pass and the printouts.
+// dispersive flux enters by, for the second pass and the printouts. FLAP2
+// keeps the parent's transforms, which a daughter's second pass reads.
 std::string first_pass(RunState& rs, int n, const Window& w) {
   FixedArray<double, 12> f;
   for (int e = 1; e <= rs.n.NEL; ++e) {
@@ -275,9 +276,10 @@ std::string held_phase(RunState& rs, int n, const Window& w, int h) {
   return {};
 }
 
-// The decaying injections at the window's end, into `injected`. A tracer
-// mass rate (negative QTRAC) is inverted by its magnitude, which keeps it a
-// rate.
+// The decaying injections at the window's end, into `injected`, once per
+// window: every pass assembles from the fraction at the window's start. A
+// tracer mass rate (negative QTRAC) is inverted by its magnitude, which
+// keeps it a rate.
 std::string decaying_injections(RunState& rs, int n, const Window& w,
                                 std::vector<double>& injected) {
   GenerationTable& G = rs.gen;

@@ -301,6 +301,44 @@ TEST(DeHoogExecutive, ColloidSolvedInTwoPassesOverTheSameWindow) {
   }
 }
 
+// A decaying colloid and its daughter colloid in a closed cell: the
+// daughter's two passes both grow it from its parent's transforms, which
+// its own first pass must leave where they are.
+TEST(DeHoogExecutive, DaughterColloidGrowsFromItsParentInBothPasses) {
+  DeHoogRun run(LaplaceSizes{1, 1, 0, 1, 2, 0, 20});
+  RunState& rs = run.rs;
+  TracerTable& T = rs.tr;
+  T.TRTYPE.fill("TC");
+  T.PCTYPE.set(1, "P");
+  T.PCTYPE.set(2, "D");
+  T.NDAUGH(1) = 1;
+  T.IDPARE(2) = 1;
+  T.ALAMDA(1) = kLambdaP;
+  T.ALAMDA(2) = kLambdaD;
+  T.MOLWT(1) = kMolP;
+  T.MOLWT(2) = kMolD;
+  T.X_Ref(1) = T.X_Ref(2) = 1.0e-6;
+  rs.rock.PORDIA(1) = 1.0e-4;
+  for (int n = 1; n <= 2; ++n) run.phase(1, n, 1, 8, 0.0, 0, 0);
+  rs.et.XTR(1, 1) = 1.0e-6;
+  rs.et.XTR(1, 2) = 2.0e-7;
+  run.link();
+  Matrix K(2);
+  K(0, 0) = -kLambdaP;
+  K(1, 0) = kLambdaP * kMolD / kMolP;
+  K(1, 1) = -kLambdaD;
+  const double W = 4.0e4;
+  const std::vector<double> y0 = {1.0e-6, 2.0e-7};
+  for (int n = 1; n <= 2; ++n) {
+    run.window(n, 0.0, W);
+    ASSERT_EQ(HCYCIT(rs, n), "") << n;
+  }
+  const std::vector<double> y = inverted([&](double t) { return evolve(K, t, y0); }, W, W);
+  expect_close(rs.et.XTR(1, 1), y[0], y[0], 1e-9, "parent");
+  expect_close(rs.et.XTR(1, 2), y[1], y[1], 1e-9, "daughter");
+  EXPECT_EQ(T.NTRDLT(2), 2);
+}
+
 // ---- A short column against its exact Laplace-space solution ---------------
 
 // E4 (inactive, the inlet) -> E1 -> E2 -> E3 -> E5 (inactive, the outlet),
