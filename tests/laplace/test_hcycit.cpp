@@ -468,8 +468,11 @@ TEST_P(Column, EndOfEachWindowIsTheInverseOfTheExactTransforms) {
       enters = first[2] < first[1] ? 3 : 2;
     }
     const std::vector<double> want = column_end(rs, W, k.colloid, 2, enters);
+    // The flow's last increments, which the solves must leave as they are.
+    for (int i = 1; i <= 3; ++i) rs.prim.DX(2 * i - 1) = 0.5 * i;
     run.window(1, start, W);
     ASSERT_EQ(HCYCIT(rs, 1), "");
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(rs.prim.DX(2 * i - 1), 0.5 * i);
     start += W;
     for (int e = 1; e <= 3; ++e) {
       const std::string at = std::string(k.name) + " E" + std::to_string(e) + " at " + std::to_string(start);
