@@ -4,7 +4,6 @@
 // whole-run fuzz target share this wiring.
 #pragma once
 
-#include "common/banner.h"
 #include "common/run_state.h"
 #include "flow/cycit.h"
 #include "input/stages.h"
@@ -19,10 +18,6 @@ inline Stages program_stages() {
   Stages stages;
   stages.MESHM = MESHM;
   stages.CYCIT = [](RunState& s) {
-    // The De Hoog inversion is not there yet.
-    if (s.n.NTRACR > 0 && s.trc.LPLACE == 1 && s.trc.LPTYPE == "HOOG")
-      stop_not_supported(s, "TRACER TRANSPORT",
-                         "tracer transport in Laplace space by the De Hoog inversion");
     CYCIT(s, {flow_calls(), tracer_side(tracer_calls(), laplace_executives())});
   };
   stages.ACCFAC = ACCFAC;

@@ -55,6 +55,16 @@ struct IntermediateValues {
   Array2<double> dissolved, primary, secondary;
 };
 
+// The De Hoog executive's own storage, made on its first call: the state at
+// the window's end (committed only once every value of the window has
+// inverted to a number), the flow increments DX that its solves must leave
+// as they were, and the transforms of one quantity at the 2M+1 parameters.
+struct DeHoogWindow {
+  Array1<double> XTR, SORB1, SORB2;  // per element
+  Array1<double> DX;                 // per active element
+  Array1<std::complex<double>> row;  // 0..2M
+};
+
 struct TracerState {
   TimeDomainWork time_domain;
   SorbedPhaseSums<double> stehfest;
@@ -67,6 +77,7 @@ struct TracerState {
   // gives (MNEL entries, made on first use): the assembly and the solvers
   // overwrite RWORK between the parameters.
   Array1<double> stehfest_primary_start;
+  DeHoogWindow dehoog_window;
 };
 
 }  // namespace mirtal

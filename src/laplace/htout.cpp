@@ -77,15 +77,18 @@ void element_table(RunState& rs, int n, double t) {
 }
 
 // The injected mass fractions at the local time tau into QTRINV, then the
-// lines of the injecting sources. A fraction that inverts to no number is
-// reported, and no source line is printed.
+// lines of the injecting sources. A tracer mass rate (a negative value,
+// whose transforms are negative) is inverted by its magnitude and keeps its
+// sign: the inversion returns no negative values. A fraction that inverts
+// to no number is reported, and no source line is printed.
 void sources(RunState& rs, int n, double tau, IntermediatePrintout& r) {
   GenerationTable& g = rs.gen;
   const int count = 2 * rs.trc.NITR;
   const double T = rs.tr.Dt_t(n), gamma = 6.0 / T;
   std::vector<cplx> a(static_cast<size_t>(count) + 1);
   for (int w = 1; w <= rs.n.NOGN; ++w) {
-    for (int k = 0; k <= count; ++k) a[static_cast<size_t>(k)] = g.QTRLAP(w, n, k);
+    const double sign = g.QTRLAP(w, n, 0).real() < 0.0 ? -1.0 : 1.0;
+    for (int k = 0; k <= count; ++k) a[static_cast<size_t>(k)] = sign * g.QTRLAP(w, n, k);
     a[0] *= 0.5;
     HQDALG(rs, a, count);
     if (!HINVRT(rs, tau, T, count, gamma, rs.tr.X_Ref(n), g.QTRINV(w))) {
@@ -94,6 +97,7 @@ void sources(RunState& rs, int n, double tau, IntermediatePrintout& r) {
       r.element = g.IELG(w);
       return;
     }
+    g.QTRINV(w) *= sign;
   }
   print_gap(rs.files.out);
   for (int w = 1; w <= rs.n.NOGN; ++w) {
@@ -139,14 +143,21 @@ bool inverted_boundary_element(const RunState& rs, int n, int e) {
   return role == "D" && n > 1 && rs.tr.ALAMDA(n - 1) > 1.0e-20;
 }
 
+bool window_shows(const RunState& rs, int s, int j, double& t, double& tau) {
+  const double end = rs.tr.Time_t(s);
+  t = rs.par.FRPRNT(j) * end;
+  tau = rs.tr.Dt_t(s) + t - end;
+  // From the second window on, a fraction of the end time can fall before
+  // the window: the window's transforms say nothing about that time. At its
+  // very start the series inverts towards the mean of the jump of its
+  // periodic extension, half the state there (which the previous print time
+  // showed).
+  return !(t < rs.step.TSTEDY || tau <= 0.0);
+}
+
 IntermediatePrintout intermediate_time(RunState& rs, int s, int j, double& tau) {
   IntermediatePrintout r;
-  const double end = rs.tr.Time_t(s);
-  r.t = rs.par.FRPRNT(j) * end;
-  tau = rs.tr.Dt_t(s) + r.t - end;
-  // From the second window on, a fraction of the end time can fall before
-  // the window: the window's transforms say nothing about that time.
-  if (r.t < rs.step.TSTEDY || tau < 0.0) {
+  if (!window_shows(rs, s, j, r.t, tau)) {
     rs.files.out.write(kRefused, r.t, rs.step.TSTEDY);
     r.outcome = IntermediatePrintout::Outcome::refused;
   }

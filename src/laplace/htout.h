@@ -53,8 +53,12 @@ IntermediatePrintout SI_HTOUT(RunState& rs, int n, int j);
 
 // ---- Shared by the two ----
 
-// t_j and the local time Dt_t + t_j - Time_t of tracer s's window; the
-// warning box when it is refused.
+// t_j = FRPRNT(j)*Time_t(s) and its local time tau = Dt_t + t_j - Time_t
+// in tracer s's window; false where the window's transforms do not show
+// t_j: before the flow became steady, or not after the window's start. The
+// executive inverts exactly the times this admits.
+bool window_shows(const RunState& rs, int s, int j, double& t, double& tau);
+// The same, with the warning box when it is refused.
 IntermediatePrintout intermediate_time(RunState& rs, int s, int j, double& tau);
 void print_intermediate_box(RunState& rs, int n, int s, double tau, double t);
 // The connection part of an intermediate printout of tracer n, from the

@@ -416,6 +416,10 @@ void HMULTI(RunState& rs, int n, cplx p, int k, int pass) {
   finish(rs, n, par, sys);
 }
 
+cplx held_transform(const RunState& rs, int n, int e, cplx p, int k) {
+  return known_value(rs, n, e, Parameter<cplx>{p, k, 1});
+}
+
 void keep_window_start(RunState& rs, int n) {
   WindowStartAmounts& w = rs.tracer.window_start;
   const int64_t size = std::max<int64_t>(rs.dims.MNEL, rs.n.NEL);

@@ -45,6 +45,12 @@ void LMULTI(RunState& rs, int n, double s, int k);
 // amounts at the window start from keep_window_start.
 void HMULTI(RunState& rs, int n, cplx p, int k, int pass);
 
+// The transform at the De Hoog parameter p (index k) of the value at which
+// HMULTI holds element e of tracer n when its value is known (inactive,
+// fixed-state or dry): X/p, or under the boundary decay the chain member's
+// transform, from the parent's FLAP2(e, k).
+cplx held_transform(const RunState& rs, int n, int e, cplx p, int k);
+
 // Keeps SORB1(., n) and SORB2(., n) as tracer n's held amounts at the start
 // of the window, for its daughter's assembly. The De Hoog executive calls it
 // after the last assembly of n in the window and before it changes them.

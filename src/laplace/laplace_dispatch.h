@@ -6,8 +6,7 @@
 
 namespace mirtal {
 
-// "STFS": LCYCIT. The De Hoog executive is not there yet: "HOOG" has none,
-// and the main program refuses such a run at its start.
+// "STFS": LCYCIT; "HOOG": HCYCIT.
 LaplaceExecutives laplace_executives();
 
 }  // namespace mirtal

@@ -69,6 +69,21 @@ inline TracerResult read_tracer_files(DeckResult r, int ntracr) {
   return t;
 }
 
+// What the failure exit prints after the record at `record` of the listing
+// `out`: the flow, then the tracers as they stood at `time` (as their box
+// shows it), then the line of SAVE.
+inline void expect_failure_exit_after(const std::vector<std::string>& out, size_t record,
+                                      const std::string& time) {
+  const std::vector<std::string> after(out.begin() + static_cast<long>(record), out.end());
+  const size_t flow = find_line(after, "ELEM.  INDEX   PRES");
+  const size_t tracer = find_line(after, "T R A C E R    D I S T R I B U T I O N");
+  const size_t save = find_line(after, " WRITE FILE *SAVE*");
+  EXPECT_LT(flow, tracer);
+  EXPECT_LT(tracer, save);
+  ASSERT_LT(save, after.size());
+  EXPECT_NE(find_line(after, "Time_t = " + time + " sec"), after.size());
+}
+
 inline TracerResult run_tracer_deck(const std::string& deck, int ntracr) {
   return read_tracer_files(run_deck(deck), ntracr);
 }

@@ -3,6 +3,7 @@
 // must reproduce, and the floor, sign and failure rules of the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "laplace/dehoog_inversion.h"
+#include "support/dehoog_tables.h"
 
 namespace mirtal {
 namespace {
@@ -20,14 +22,7 @@ constexpr double kPi = std::numbers::pi;
 struct Hoog {
   RunState rs;
   int count;
-  explicit Hoog(int M) : count(2 * M) {
-    const int64_t mm = std::max(M, 10);
-    LaplaceWork& l = rs.lap;
-    EXPECT_TRUE(l.QDTAB.allocate((mm + 1) * (mm + 1)) && l.QDTAB2.allocate(mm * (mm + 1)) &&
-                l.DCF.allocate(2 * mm + 1, 0) && l.ACF.allocate(2 * mm + 2, -1) &&
-                l.BCF.allocate(2 * mm + 2, -1) && l.IQD1.allocate(2 * mm + 1, 0) &&
-                l.IQD2.allocate(mm + 2, -1) && l.IQD3.allocate(mm + 2, -1));
-  }
+  explicit Hoog(int M) : count(2 * M) { EXPECT_TRUE(test::allocate_dehoog_tables(rs.lap, M)); }
 };
 
 using Transform = cplx (*)(cplx);
@@ -129,6 +124,23 @@ TEST(DeHoogInversion, KnownPairsToTheAccuracyOfTheirOrder) {
     const double f = p.f(p.tau);
     EXPECT_LE(std::fabs(value - f) / f, p.accuracy);
     EXPECT_LE(std::fabs(value - series_value(p.f, p.T, p.tau)) / f, p.truncation);
+  }
+}
+
+// At tau = 0 the series is that of the periodic extension at its jump,
+// whose mean is half of f(0+) (the images add e^-12 f(2T-)); the continued
+// fraction, evaluated on its circle of convergence there, tends to it
+// slowly: a constant inverts to 0.62 of itself at M = 6 and 0.56 at M = 10.
+// This is why the executive and its printouts show no time at the very
+// start of a window.
+TEST(DeHoogInversion, AtTheWindowStartAConstantInvertsToLittleMoreThanHalfOfIt) {
+  double previous = 1.0;
+  for (int M : {6, 10}) {
+    Hoog h(M);
+    const double v = invert(h, one_over_s, 5.0, 0.0);
+    EXPECT_GT(v, 0.5) << "M = " << M;
+    EXPECT_LT(v, std::min(previous, 0.65)) << "M = " << M;
+    previous = v;
   }
 }
 

@@ -227,8 +227,9 @@ TEST(Htout, DecayingBoundaryElementShowsItsInvertedValue) {
 }
 
 // Times the window cannot show: before the steady state, and (from the
-// second window on) before the window's start. The start itself, and the
-// steady-state time itself, are shown.
+// second window on) before the window's start or at it, where the series
+// inverts towards the mean of the jump of its periodic extension (half a
+// constant). The steady-state time itself is shown.
 struct TimeCase {
   double steady, fraction;
   bool refused;
@@ -261,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntermediateTimes,
                          ::testing::Values(TimeCase{160.0, 0.75, true},   // 150 < 160
                                            TimeCase{150.0, 0.75, false},  // at the steady state
                                            TimeCase{0.0, 0.375, true},    // 75, before the window
-                                           TimeCase{0.0, 0.5, false},     // 100, its start
+                                           TimeCase{0.0, 0.5, true},      // 100, its start
+                                           TimeCase{0.0, 0.505, false},   // 101, just after it
                                            TimeCase{0.0, 0.9, false}));
 
 // ---- Sources ----------------------------------------------------------------
@@ -327,6 +329,25 @@ TEST(HtoutSources, InjectedFractionsAtThePrintFractions) {
   // The transforms are left as they were.
   const double T = 100.0;
   EXPECT_EQ(w.p.rs.gen.QTRLAP(1, 1, 0), 1.0e-3 / (cplx(6.0 / T, 0.0) + 0.01));
+}
+
+// A tracer mass rate given by the source (negative QTRAC) transforms to
+// negative values: it is shown by its magnitude at the printout's time, not
+// as the 0 that the inversion makes of a negative result.
+TEST(HtoutSources, TracerMassRateShowsItsMagnitude) {
+  Window w("SO", 5, 1);
+  w.p.source(1, 3, "INJ 1", 0.5);
+  w.p.rs.gen.QTRAC(1, 1) = -2.0e-9;
+  exponential_transform(w.p, 1, 1, -2.0e-9, 0.02);
+  w.p.rs.par.FRPRNT(1) = 0.625;  // local time 25
+  const IntermediatePrintout r = HTOUT(w.p.rs, 1, 1);
+  ASSERT_EQ(r.outcome, Outcome::printed);
+  const double rate = damped_series(2.0e-9, 0.02, 25.0, 100.0);
+  EXPECT_NEAR(w.p.rs.gen.QTRINV(1), -rate, 1e-9 * rate);
+  EXPECT_EQ(w.p.listing_lines().back(), " ---   Cell Mass Fraction = " +
+                                           E(w.p.rs.elem.DXTR(3), 15, 8) +
+                                           "   Tracer Injection Rate = " +
+                                           E(-w.p.rs.gen.QTRINV(1), 15, 8) + " kg/s");
 }
 
 // A source whose injected fraction inverts to no number is reported with

@@ -165,5 +165,43 @@ TEST(Examples, DecayColumn) {
   }
 }
 
+// The De Hoog column: every printout that its print fractions ask for
+// inside the windows, the one that lies before its window refused, and a
+// solute that fills the column from its inlet: the mass in place grows from
+// printout to printout, the mass fractions lie between 0 and the inlet's
+// and fall along the column, and the kinetically sorbed amounts stay below
+// their equilibrium with the water (Kd times the solid factor), which a
+// rising concentration keeps ahead of them.
+TEST(Examples, DeHoogColumn) {
+  const TracerResult r = run_tracer_deck(read_source_file("examples/dehoog.deck"), 1);
+  ASSERT_EQ(r.run().status, 0) << r.run().err;
+  const std::string& out = r.run().out;
+  EXPECT_EQ(r.time, 9.4608e7);
+  double previous = 0;
+  for (double years : {0.6, 0.8, 1.0, 1.2, 1.6, 2.0, 2.4, 3.0}) {
+    char time[48];
+    std::snprintf(time, sizeof time, "THE TIME IS %12.5E SECONDS", years * 3.1536e7);
+    const size_t at = out.find(time);
+    ASSERT_NE(at, std::string::npos) << years;
+    const size_t block = out.find("Tracer # 1 - SOLUT: ", at);
+    const double mass = std::stod(out.substr(block + 20, 20));
+    EXPECT_GT(mass, previous) << years;
+    previous = mass;
+  }
+  EXPECT_NE(out.find("The requested printout time t = 5.67648E+07 s"), std::string::npos);
+  const double sorbing = 0.65 * 2650.0 * 1000.0 * 2.0e-4;
+  double upstream = 1.0e-6;
+  for (int i = 1; i <= 30; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "COL%2d", i);
+    const TracerValues& v = r.at.at(name);
+    EXPECT_GT(v.XTR[0], 0.0) << name;
+    EXPECT_LT(v.XTR[0], upstream) << name;
+    EXPECT_GT(v.SORB1[0], 0.0) << name;
+    EXPECT_LT(v.SORB1[0], sorbing * v.XTR[0]) << name;
+    upstream = v.XTR[0];
+  }
+}
+
 }  // namespace
 }  // namespace mirtal::deck_test

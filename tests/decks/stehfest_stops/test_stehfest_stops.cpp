@@ -39,14 +39,7 @@ TEST(StehfestStops, WindowThatCannotBeSolvedTakesTheFailureExit) {
   EXPECT_EQ(out[record + 1],
             " IN THE WINDOW FROM Time_t =  0.00000000E+00 TO  5.00000000E+03 SECONDS: ITS LINEAR "
             "SYSTEM CANNOT BE SOLVED");
-  const std::vector<std::string> after(out.begin() + static_cast<long>(record), out.end());
-  const size_t flow = find_line(after, "ELEM.  INDEX   PRES");
-  const size_t tracer = find_line(after, "T R A C E R    D I S T R I B U T I O N");
-  const size_t save = find_line(after, " WRITE FILE *SAVE*");
-  EXPECT_LT(flow, tracer);
-  EXPECT_LT(tracer, save);
-  ASSERT_LT(save, after.size());
-  EXPECT_NE(find_line(after, "Time_t = 0.000000E+00 sec"), after.size());
+  expect_failure_exit_after(out, record, "0.000000E+00");
   EXPECT_EQ(r.at.at("CEL 1").XTR[0], 1.0e-6);
   EXPECT_EQ(r.FLO.size(), 1u);
 }

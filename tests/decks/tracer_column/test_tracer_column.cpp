@@ -107,18 +107,25 @@ TEST(TracerColumn, TracerThatCannotConvergeEndsTheRunAtTheBound) {
   EXPECT_EQ(r.at.at("BDL 1").XTR[0], 1.0e-6);
 }
 
-// The De Hoog inversion is not there yet: such a deck stops at the start
-// of the simulation.
-TEST(TracerColumn, DeHoogInversionStopsAsNotSupported) {
+// Through the De Hoog inversion (order 6) the same column runs to its end
+// time in one window: the front is monotone and bounded by the inlet's
+// concentration (its values against the column's exact transforms are the
+// hoog_column deck's).
+TEST(TracerColumn, DeHoogInversionRunsTheColumn) {
   std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
   deck = with_field(deck, "TRACR", 1, 26, "1HOOG06");
   const TracerResult r = run_tracer_deck(deck, 1);
-  EXPECT_EQ(r.run().status, 1);
-  EXPECT_NE(r.run().out.find("\n TRACER TRANSPORT IS NOT SUPPORTED YET --- STOP\n"),
-            std::string::npos);
-  EXPECT_EQ(r.run().err,
-            "mirtal: tracer transport in Laplace space by the De Hoog inversion is not supported "
-            "yet\n");
+  ASSERT_EQ(r.run().status, 0) << r.run().err;
+  EXPECT_EQ(r.time, 2.0e11);
+  double previous = 1.0e-6;
+  for (int i = 1; i <= 10; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "CEL%2d", i);
+    const double X = r.at.at(name).XTR[0];
+    EXPECT_GT(X, 0.0) << name;
+    EXPECT_LT(X, previous) << name;
+    previous = X;
+  }
 }
 
 }  // namespace
