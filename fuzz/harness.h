@@ -41,11 +41,12 @@ struct FuzzInput {
   std::vector<Companion> files;
 };
 
-// The fixed names of the run's files. The Laplace formulation's SAVECON
-// files (SAVECON_0a.txt ...) join them once they are read.
-inline constexpr std::array<std::string_view, 16> kFileNames = {
-    "MESH", "INCON", "GENER", "MINC",  "SAVE",     "VELOC",      "RANDOM",     "INDEX",
-    "UNVEC", "VERS", "ALLOC", "LINEQ", "TABLE",    "CONN_act",   "Plot_coord", "Plot_PSdat"};
+// The fixed names of the run's files; of the SAVECON files, the one of
+// the first ten years.
+inline constexpr std::array<std::string_view, 17> kFileNames = {
+    "MESH",       "INCON", "GENER", "MINC",  "SAVE",  "VELOC",    "RANDOM",
+    "INDEX",      "UNVEC", "VERS",  "ALLOC", "LINEQ", "TABLE",    "CONN_act",
+    "Plot_coord", "Plot_PSdat", "SAVECON_0a.txt"};
 
 inline bool known_name(std::string_view n) {
   for (std::string_view k : kFileNames)

@@ -112,6 +112,7 @@ class DeckDir {
       std::ofstream f(in, std::ios::binary | std::ios::trunc);
       f.write(deck.data(), static_cast<std::streamsize>(deck.size()));
     }
+    keep_as_seed(in);
     DeckRun r;
     std::vector<char*> argv{const_cast<char*>(MIRTAL_EXE)};
     for (const std::string& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -147,6 +148,20 @@ class DeckDir {
   }
 
  private:
+  // With MIRTAL_DECK_SEEDS set, every run leaves its deck and the files it
+  // starts from in a folder of its own there, for the fuzz campaign's seeds.
+  void keep_as_seed(const std::filesystem::path& deck) const {
+    const char* env = std::getenv("MIRTAL_DECK_SEEDS");
+    if (!env || !*env) return;
+    std::string templ = (std::filesystem::path(env) / "run-XXXXXX").string();
+    if (!mkdtemp(templ.data())) return;
+    const std::filesystem::path seed = templ;
+    std::error_code ec;
+    std::filesystem::copy_file(deck, seed / "run.deck", ec);
+    for (const auto& e : std::filesystem::directory_iterator(work_, ec))
+      if (e.is_regular_file(ec)) std::filesystem::copy_file(e.path(), seed / e.path().filename(), ec);
+  }
+
   std::filesystem::path root_, work_;
 };
 
