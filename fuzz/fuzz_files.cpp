@@ -58,10 +58,9 @@ std::string deck(std::string_view options) {
   d += cols({{1, "20 1 100   0 1000000000000000000000000"}, {39, read_back ? "90" : "00"},
              {71, tracers ? " 2" : ""}});
   d += "0.        0.        1.E8      0.                  0.\n1.E-5\n2.E5\n";
-  // The tracers' default mass fractions and sorbed amounts: blank, 0.
-  if (tracers) d += "\n\n\n";
   if (tracers) {
-    d += "TRACR\n";
+    // The tracers' default mass fractions and sorbed amounts: blank, 0.
+    d += "\n\n\nTRACR\n";
     d += cols({{1, "    2  100    3"}, {20, "steady"}, {26, "0"}});
     d += cols({{1, "0 0 0 0 0"}, {11, "0.5"}, {21, "0.05"}, {31, "CT"}, {34, "C"}});
     for (const char* name : {"IODIN", "CESIU"})
