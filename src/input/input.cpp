@@ -49,6 +49,11 @@ const Format kNoEndTime(fatal_layout(
     "'end time,',/,"
     "T10,'but no end time is given (TIMAX = 0 in PARAM): give the time the simulation ',"
     "'is to reach',/,"));
+const Format kNonlinearInLaplaceSpace(fatal_layout(
+    "T10,'Tracer #',I2,' (',A5,') sorbs in rock ',I3,' by the nonlinear model NSORTP = ',I1,"
+    "' (phase ',I1,'),',/,"
+    "T10,'which the Laplace-space formulation (LPLACE = 1) cannot represent: ',"
+    "'use LPLACE = 0 or a linear model (1, 4 or 7)',/,"));
 const Format kMxtrdt(
     "(/,T5,'The maximum number of allowable Dt_t MXTRDT',' = ',I5,' < KCYC = ',I5,/,"
     "T10,' MXTRDT is reset to MXTRDT+KCYC',/)");
@@ -127,6 +132,22 @@ void copy_domain_values(RunState& rs, const InputState& in) {
   }
 }
 
+// The Laplace-space equations are linear in the dissolved mass fraction:
+// a Langmuir or Freundlich isotherm (models 2, 3, 5, 6) would be taken
+// there for a filtration model, without a word, and give wrong amounts.
+void refuse_nonlinear_sorption(RunState& rs) {
+  const int64_t rocks = std::min<int64_t>(rs.n.NM, rs.rt.NSORTP.extent1());
+  for (int n = 1; n <= rs.n.NTRACR; ++n) {
+    if (rs.tr.TRTYPE(n)[0] != 'S') continue;
+    for (int64_t r = 1; r <= rocks; ++r)
+      for (int j = 1; j <= 2; ++j) {
+        const int m = rs.rt.NSORTP(r, n, j);
+        if (m == 2 || m == 3 || m == 5 || m == 6)
+          fatal(rs, kNonlinearInLaplaceSpace, n, rs.tr.TRNAME(n), r, m, j);
+      }
+  }
+}
+
 }  // namespace
 
 void end_of_input(RunState& rs, InputState& in) {
@@ -156,6 +177,7 @@ void end_of_input(RunState& rs, InputState& in) {
       rs.files.out.write(kNoEndTime);
       throw RunStop{1, "mirtal: tracers in Laplace space need an end time (TIMAX is 0 in PARAM)"};
     }
+    if (rs.trc.LPLACE == 1) refuse_nonlinear_sorption(rs);
   }
   if (in.ic_flag == 1 && in.KTRACR != rs.n.NTRACR)
     fatal(rs, kKtracrBanner, in.KTRACR, rs.n.NTRACR);

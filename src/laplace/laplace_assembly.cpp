@@ -378,7 +378,11 @@ void first_call(RunState& rs, int n) {
 template <class T>
 void finish(RunState& rs, int n, const Parameter<T>& par, const Layout<T>& sys) {
   connection_pass(rs, n, par, sys);
-  rs.sys.RWORK.fill(0.0);
+  // Only the gradient coefficients are left in RWORK; the solvers write the
+  // rest before they read it. Clearing the whole array would make every
+  // parameter's cost follow the declared capacity instead of the mesh.
+  const int64_t used = std::min<int64_t>(2 * rs.NGRWRK, rs.sys.RWORK.size());
+  for (int64_t k = 1; k <= used; ++k) rs.sys.RWORK(k) = 0.0;
   const double x_ref = rs.tr.X_Ref(n);
   for (int r = 1; r <= sys.order(); ++r) rs.prim.RES(r) /= x_ref;
 }

@@ -342,6 +342,49 @@ TEST(EndOfInput, LaplaceSpaceRunNeedsAnEndTime) {
   }
 }
 
+// Langmuir and Freundlich isotherms have no Laplace-space form: a solute
+// that sorbs by one of them in a rock of the deck is refused there, in
+// either phase; the linear models, a colloid's filtration and the time
+// domain pass.
+TEST(EndOfInput, NonlinearSorptionInLaplaceSpaceIsRefused) {
+  struct Case {
+    const char* type;
+    int LPLACE, model1, model2;
+    bool refused;
+    int model, phase;  // of the banner
+  };
+  for (const Case& c : {Case{"SO", 1, 2, 0, true, 2, 1}, Case{"SO", 1, 1, 6, true, 6, 2},
+                        Case{"SO", 1, 3, 0, true, 3, 1}, Case{"SO", 1, 5, 0, true, 5, 1},
+                        Case{"SO", 1, 4, 7, false, 0, 0}, Case{"SO", 0, 2, 5, false, 0, 0},
+                        Case{"TC", 1, 9, 0, false, 0, 0}}) {
+    Deck d("");
+    d.rs.n.NTRACR = 1;
+    d.rs.n.NM = 2;
+    d.rs.trc.LPLACE = c.LPLACE;
+    d.rs.par.TIMAX = 1.0e9;
+    d.rs.tr.TRNAME.set(1, "IODIN");
+    d.rs.tr.TRTYPE.set(1, c.type);
+    d.rs.rt.NSORTP(1, 1, 1) = 1;  // rock 1: linear equilibrium
+    d.rs.rt.NSORTP(2, 1, 1) = c.model1;
+    d.rs.rt.NSORTP(2, 1, 2) = c.model2;
+    InputState in;
+    in.tracr_flag = 1;
+    const std::string what = std::string(c.type) + " " + std::to_string(c.model1) + "/" +
+                             std::to_string(c.model2) + " LPLACE " + std::to_string(c.LPLACE);
+    EXPECT_EQ(d.end(in), c.refused ? 1 : -1) << what;
+    if (!c.refused) continue;
+    EXPECT_EQ(d.out(),
+              banner(kTitle33,
+                     {blanks(9) + "Tracer # 1 (IODIN) sorbs in rock   2 by the nonlinear model "
+                                  "NSORTP = " + std::to_string(c.model) + " (phase " +
+                          std::to_string(c.phase) + "),",
+                      blanks(9) + "which the Laplace-space formulation (LPLACE = 1) cannot "
+                                  "represent: use LPLACE = 0 or a linear model (1, 4 or 7)"},
+                     kClosing32))
+        << what;
+  }
+}
+
 TEST(EndOfInput, PrintFractionsDefaultOnlyWithoutTimes) {
   Deck d("");
   d.rs.par.NTPRNT = 2;
