@@ -47,5 +47,16 @@ TEST(FuzzFindings, TracerTablesBeyondTheMemoryAreAFailedAllocation) {
       << r.err;
 }
 
+// A source named after an element the mesh does not have injects nothing;
+// the tracer printout read the element table before its first row for the
+// cell's mass fraction. It lists the source with a cell fraction of 0.
+TEST(FuzzFindings, SourceWithoutItsElementListsNoCellFraction) {
+  const DeckRun r = run_finding("source_without_element.fuzz");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" ELEMENT CEL 0,   SOURCE INJ 1, TRACER SOLUT\n"
+                       " ---   Cell Mass Fraction =  0.00000000E+00"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace mirtal::deck_test
