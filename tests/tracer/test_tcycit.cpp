@@ -479,6 +479,60 @@ TEST(Tcycit, SoluteOnItsCarrierColloidHoldsKdTimesTheColloidMass) {
   EXPECT_EQ(rs.et.SORB1(1, 2), 0.0);
 }
 
+// A solute sorbing kinetically on its carrier colloid keeps what it holds
+// there from one sub-step to the next and from one window to the next,
+// although its carrier, committed before it in every window, writes the
+// shared work pairs in between. One closed element, the carrier at rest
+// (mass fraction Xc, nothing filtered), two sub-steps per window, both
+// weightings; with e = WDEXP, a = h k Kd rho (rho phi Xc), b = h k del, each
+// sub-step of length h conserves rho phi X + C and solves
+//   C = ((1 - e b) C_old + a (e X_old + (1 - e) X)) / (1 + (1 - e) b).
+TEST(Tcycit, SoluteKeepsWhatItHoldsOnItsCarrierAcrossWindows) {
+  for (double e : {0.0, 0.5}) {
+    test::TimeDomain f({1, 1, 0, 8, 2, 2});
+    RunState& rs = f.rs;
+    const double Kd = 0.1, del = 0.01, k = 1.0e-2, X0 = 1.0e-6, Xc = 0.01, D = 100.0, h = D / 2;
+    rs.trc.WDEXP = e;
+    rs.trc.WDIMP = 1.0 - e;
+    rs.tr.TRTYPE.set(1, "PC");
+    rs.tr.PCTYPE.set(1, "S");
+    rs.rt.SORPAR(1, 1, 1) = 0.0;
+    rs.tr.TRTYPE.set(2, "SC");
+    rs.tr.NADDID(2) = 1;
+    rs.rt.SORPAR(1, 2, 1) = 0.0;
+    const int pseudo = static_cast<int>(rs.dims.NROKMX);
+    rs.rt.NSORTP(pseudo, 2, 1) = 4;
+    rs.rt.SORPAR(pseudo, 2, 1) = Kd;
+    rs.rt.SORPAR(pseudo, 2, 2) = del;
+    rs.rt.SORPAR(pseudo, 2, 3) = k;
+    rs.et.XTR(1, 1) = Xc;
+    f.X(1, 2) = X0;
+    rs.step.DELTEX = D;
+    const double rho = 1000.0, L = rho * 0.25;
+    const double a = h * k * Kd * rho * (L * Xc), b = h * k * del;
+    double X = X0, C = 0.0;
+    const TracerCalls calls = tracer_calls();
+    for (int window = 0; window < 3; ++window) {
+      for (int n = 1; n <= 2; ++n) {
+        rs.tr.Time_t(n) = window * D;
+        rs.tr.DTMAX(n) = n == 1 ? 1.0e30 : h;
+        ASSERT_EQ(TCYCIT(rs, n, calls), "");
+      }
+      for (int step = 0; step < 2; ++step) {
+        const double keep = (1.0 - e * b) * C + a * e * X, gain = a * (1.0 - e) / (1.0 + (1.0 - e) * b);
+        const double Xn = (L * X + C - keep / (1.0 + (1.0 - e) * b)) / (L + gain);
+        C = (keep + a * (1.0 - e) * Xn) / (1.0 + (1.0 - e) * b);
+        X = Xn;
+      }
+      const cplx held = rs.lap.FLAP(1, 2);
+      EXPECT_NEAR(f.X(1, 2), X, 1.0e-7 * X) << "WDEXP " << e << ", window " << window + 1;
+      EXPECT_NEAR(held.real(), C, 1.0e-7 * C) << "WDEXP " << e << ", window " << window + 1;
+      EXPECT_EQ(held.imag(), 0.0);
+      EXPECT_NEAR(L * f.X(1, 2) + held.real(), L * X0, 1.0e-12 * L * X0);
+    }
+  }
+}
+
 // A colloid that shrinks as it decays: at the end of each sub-step its
 // diameter is |COLDIN| exp(-lambda t / 3), and with the decay-related
 // velocity factor each rock with a pore diameter gets 1 + x - x^2/2, x the
