@@ -113,8 +113,11 @@ void steady_clock(RunState& rs, double TTRST, double window_end) {
 std::string dispatch(RunState& rs, const TracerCalls& calls, const LaplaceExecutives& laplace) {
   StepState& st = rs.step;
   step_limits(rs);
-  // In the first step the tracers see the converged state at both ends.
-  if (st.KCYC == 1) copy_step_start(rs);
+  // In the first step the tracers see the converged state at both ends. So
+  // does the first step of a restarted run: no flow of its own came before
+  // it, and the zero flow its start copied would carry the tracers along at
+  // an interpolated speed, with a flow change that is none.
+  if (st.KCYC == 1 || st.KC == 1) copy_step_start(rs);
   st.MINDLT = 1000000;
   const double TTRST = steady(rs) ? st.SUMTIM : st.SUMTIM - st.DELTEX;
   // A transient step has ended where the flow stands; a steady one ends
