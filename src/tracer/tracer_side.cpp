@@ -110,8 +110,39 @@ void steady_clock(RunState& rs, double TTRST, double window_end) {
   st.DELT = TIMAX != 0.0 ? std::min(DTTR1, TGAP) : DTTR1;
 }
 
+// The tracers solve in the flow's increments and leave their own residual:
+// the flow printouts after them show the flow step's. Kept in storage made
+// once, restored on every way out of the dispatch.
+class FlowNewtonState {
+ public:
+  explicit FlowNewtonState(RunState& rs) : rs_(rs) {
+    std::vector<double>& dx = rs.tracer.time_domain.flow_DX;
+    const int64_t n = int64_t{rs.NPRIM} * rs.n.NEL;
+    if (dx.size() != static_cast<size_t>(n)) dx.assign(static_cast<size_t>(n), 0.0);
+    for (int64_t i = 1; i <= n; ++i) dx[static_cast<size_t>(i - 1)] = rs.prim.DX(i);
+    RERM_ = rs.step.RERM;
+    NER_ = rs.step.NER;
+    KER_ = rs.step.KER;
+  }
+  ~FlowNewtonState() {
+    const std::vector<double>& dx = rs_.tracer.time_domain.flow_DX;
+    for (size_t i = 0; i < dx.size(); ++i) rs_.prim.DX(static_cast<int64_t>(i) + 1) = dx[i];
+    rs_.step.RERM = RERM_;
+    rs_.step.NER = NER_;
+    rs_.step.KER = KER_;
+  }
+  FlowNewtonState(const FlowNewtonState&) = delete;
+  FlowNewtonState& operator=(const FlowNewtonState&) = delete;
+
+ private:
+  RunState& rs_;
+  double RERM_;
+  int NER_, KER_;
+};
+
 std::string dispatch(RunState& rs, const TracerCalls& calls, const LaplaceExecutives& laplace) {
   StepState& st = rs.step;
+  const FlowNewtonState flow_newton(rs);
   step_limits(rs);
   // In the first step the tracers see the converged state at both ends. So
   // does the first step of a restarted run: no flow of its own came before

@@ -115,6 +115,30 @@ TEST(TracerColumn, RestartedRunGoesOnFromItsFirstStep) {
   EXPECT_NE(out[first_step].find("Adjtim = 1.10000E+11"), std::string::npos) << out[first_step];
 }
 
+// The flow printed after the tracers have moved shows the flow step's own
+// increments, not the tracer's: with a transient flow printed every step,
+// the first step raises cell 1 from 2e5 Pa to its share of the linear
+// profile between the boundaries, 2e5 + 0.1 (10/11) Pa (the largest
+// change), and the later steps change nothing. The tracer's scaled
+// increments in the same places are 0.25 and more.
+TEST(TracerColumn, FlowPrintoutAfterTheTracersShowsTheFlowsIncrements) {
+  std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
+  deck = with_field(deck, "PARAM", 1, 5, "   3   0   1");
+  deck.replace(deck.find("steady0"), 7, "transi0");
+  const DeckResult r = run_deck(deck);
+  ASSERT_EQ(r.run.status, 0) << r.run.err;
+  const std::vector<std::string> out = lines(r.run.out);
+  std::vector<std::string> largest;
+  for (size_t i = 0; i + 1 < out.size(); ++i)
+    if (out[i].find("TOTAL TIME     KCYC   ITER  ITERC   KON        DX1M") != std::string::npos)
+      largest.push_back(out[i + 1].substr(47, 37));
+  const std::vector<std::string> expected = {
+      "0.90909E-01  0.00000E+00  0.00000E+00",
+      "0.00000E+00  0.00000E+00  0.00000E+00",
+      "0.00000E+00  0.00000E+00  0.00000E+00"};
+  EXPECT_EQ(largest, expected);
+}
+
 // One Newton iteration per sub-step can never converge (the first iteration
 // never counts): the first window is cut back 16 times, until the next
 // attempt would be shorter than 1e-10 of it, and the run takes the failure
