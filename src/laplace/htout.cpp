@@ -102,7 +102,7 @@ void sources(RunState& rs, int n, double tau, IntermediatePrintout& r) {
   print_gap(rs.files.out);
   for (int w = 1; w <= rs.n.NOGN; ++w) {
     if (!(g.GRATE(w) > 0.0)) continue;
-    const double cell = rs.elem.DXTR(g.IELG(w)), q = g.QTRINV(w);
+    const double cell = source_cell(rs, w), q = g.QTRINV(w);
     if (g.QTRAC(w, n) >= 0.0)
       print_source(rs, w, n, cell, q, g.GRATE(w), q * g.GRATE(w));
     else
@@ -168,6 +168,11 @@ void print_intermediate_box(RunState& rs, int n, int s, double tau, double t) {
   const TracerTable& T = rs.tr;
   rs.files.out.write(kBox, n, T.TRNAME(n), T.TRTYPE(n), T.NTRDLT(s), T.NITERT(s), tau, t,
                      t / 86400.0);
+}
+
+double source_cell(const RunState& rs, int w) {
+  const int e = rs.gen.IELG(w);
+  return e >= 1 ? rs.elem.DXTR(e) : 0.0;
 }
 
 void intermediate_connections(RunState& rs, int n, int carrier) {
