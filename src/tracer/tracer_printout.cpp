@@ -279,4 +279,9 @@ void print_source_rate(RunState& rs, int w, int n, double cell, double rate) {
                      rs.tr.TRNAME(n), cell, rate);
 }
 
+double source_cell_fraction(const RunState& rs, int w, int n) {
+  const int e = rs.gen.IELG(w);
+  return e >= 1 ? rs.et.XTR(e, n) : 0.0;
+}
+
 }  // namespace mirtal
