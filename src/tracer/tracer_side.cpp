@@ -12,6 +12,7 @@
 #include "tracer/couran.h"
 #include "tracer/dchain.h"
 #include "tracer/neighbour_index.h"
+#include "tracer/tracer_printout.h"
 
 namespace mirtal {
 namespace {
@@ -170,13 +171,31 @@ std::string dispatch(RunState& rs, const TracerCalls& calls, const LaplaceExecut
   return {};
 }
 
+// The connection fluxes of a printout come from the carrying flows and the
+// dispersion tensor left by the latest DTNSOR and assembly: the tracer
+// solved last, with its velocity factors and diffusion. At a print time
+// every tracer gets its own again (a carried solute its carrier's), at the
+// end of the flow step where the tracers stand.
+void own_flow_field(RunState& rs, const TracerCalls& calls, int n) {
+  if (!connection_part_runs(rs) || (laplace_space(rs) && steady(rs))) return;
+  const int s = rs.tr.TRTYPE(n) == "SI" ? carrier_of(rs, n) : n;
+  calls.DTNSOR(rs, s, 1.0, 1.0);
+  // The carrying mass flow, as the assembly forms it.
+  for (int64_t j = 1; j <= rs.n.NCON; ++j) rs.sys.WORKR2(j) = rs.conn.COVLFC(j) * rs.conn.FLO(j);
+}
+
+void print_tracer(RunState& rs, const TracerCalls& calls, int n) {
+  own_flow_field(rs, calls, n);
+  calls.TOUT(rs, n);
+}
+
 void printouts(RunState& rs, const TracerCalls& calls) {
-  for (int n = 1; n <= rs.n.NTRACR; ++n) calls.TOUT(rs, n);
+  for (int n = 1; n <= rs.n.NTRACR; ++n) print_tracer(rs, calls, n);
 }
 
 void switch_actions(RunState& rs, const TracerCalls& calls) {
   for (int n = 1; n <= rs.n.NTRACR; ++n) {
-    calls.TOUT(rs, n);
+    print_tracer(rs, calls, n);
     if (laplace_space(rs)) rs.tr.DTMAX(n) = kNoLimit;
   }
   StepState& st = rs.step;
