@@ -175,13 +175,25 @@ std::string dispatch(RunState& rs, const TracerCalls& calls, const LaplaceExecut
 // dispersion tensor left by the latest DTNSOR and assembly: the tracer
 // solved last, with its velocity factors and diffusion. At a print time
 // every tracer gets its own again (a carried solute its carrier's), at the
-// end of the flow step where the tracers stand.
+// end of the step or window where the tracers stand.
 void own_flow_field(RunState& rs, const TracerCalls& calls, int n) {
-  if (!connection_part_runs(rs) || (laplace_space(rs) && steady(rs))) return;
+  if (!connection_part_runs(rs)) return;
   const int s = rs.tr.TRTYPE(n) == "SI" ? carrier_of(rs, n) : n;
   calls.DTNSOR(rs, s, 1.0, 1.0);
-  // The carrying mass flow, as the assembly forms it.
-  for (int64_t j = 1; j <= rs.n.NCON; ++j) rs.sys.WORKR2(j) = rs.conn.COVLFC(j) * rs.conn.FLO(j);
+  // The carrying mass flow, as the assembly forms it; the Stehfest one
+  // weights each end's share by the accessibility of the rock it enters.
+  const bool shares = laplace_space(rs) && steady(rs) && rs.trc.LPTYPE == "STFS";
+  const ConnectionTable& C = rs.conn;
+  for (int64_t j = 1; j <= rs.n.NCON; ++j) {
+    if (!takes_part(rs, j)) continue;
+    double q = C.COVLFC(j) * C.FLO(j);
+    if (shares) {
+      const double w = C.UPWT(j);
+      q *= w * rs.rt.F_C(rs.elem.MATERIAL(C.IEL2(j)), s) +
+           (1.0 - w) * rs.rt.F_C(rs.elem.MATERIAL(C.IEL1(j)), s);
+    }
+    rs.sys.WORKR2(j) = q;
+  }
 }
 
 void print_tracer(RunState& rs, const TracerCalls& calls, int n) {
