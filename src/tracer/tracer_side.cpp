@@ -175,9 +175,11 @@ std::string dispatch(RunState& rs, const TracerCalls& calls, const LaplaceExecut
 // dispersion tensor left by the latest DTNSOR and assembly: the tracer
 // solved last, with its velocity factors and diffusion. At a print time
 // every tracer gets its own again (a carried solute its carrier's), at the
-// end of the step or window where the tracers stand.
+// end of the step or window where the tracers stand. A flow step that
+// failed (KON not 2) has no converged field: the printouts of the failure
+// exit keep what the last tracer step left.
 void own_flow_field(RunState& rs, const TracerCalls& calls, int n) {
-  if (!connection_part_runs(rs)) return;
+  if (!connection_part_runs(rs) || rs.step.KON != 2) return;
   const int s = rs.tr.TRTYPE(n) == "SI" ? carrier_of(rs, n) : n;
   calls.DTNSOR(rs, s, 1.0, 1.0);
   // The carrying mass flow, as the assembly forms it; the Stehfest one

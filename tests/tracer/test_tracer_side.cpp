@@ -153,7 +153,7 @@ TEST(TracerSide, SwitchFreezesTheFlowAsTheStartOfEveryLaterWindow) {
 // of the pseudo-colloid before it forms its fluxes from its own velocity
 // factor and diffusion coefficient, the solute's from its own, and the
 // solute carried by the colloid from its carrier's; all at the end of the
-// flow step. Without the connection table nothing is recomputed.
+// flow step.
 TEST(TracerSide, EachPrintoutFormsItsFluxesFromItsOwnFlowField) {
   Side f({2, 2, 0, 8, 2, 3});
   RunState& rs = f.rs;
@@ -179,6 +179,7 @@ TEST(TracerSide, EachPrintoutFormsItsFluxesFromItsOwnFlowField) {
   const TracerSide side = tracer_side(calls);
 
   rs.par.KDATA = 2;
+  rs.step.KON = 2;  // the flow step converged
   side.printouts(rs);
   // Saturated, tortuosity 1, porosity 0.25, no dispersivity: 0.25 D0.
   ASSERT_EQ(seen.size(), 3u);
@@ -190,12 +191,18 @@ TEST(TracerSide, EachPrintoutFormsItsFluxesFromItsOwnFlowField) {
   EXPECT_DOUBLE_EQ(seen[2].flow, -2.0e-6);
   EXPECT_DOUBLE_EQ(seen[2].dispersion, 0.25 * 4.0e-9);
 
-  seen.clear();
-  rs.sys.WORKR2(1) = -1.5e-6;
-  rs.par.KDATA = 1;
-  side.printouts(rs);
-  ASSERT_EQ(seen.size(), 3u);
-  for (const Field& s : seen) EXPECT_EQ(s.flow, -1.5e-6);
+  // Without the connection table, or after a flow step that failed (its
+  // flows are an iterate), nothing is recomputed.
+  for (const int kdata : {1, 2}) {
+    seen.clear();
+    rs.sys.WORKR2(1) = -1.5e-6;
+    rs.par.KDATA = kdata;
+    rs.step.KON = kdata == 1 ? 2 : 1;
+    side.printouts(rs);
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Field& s : seen) EXPECT_EQ(s.flow, -1.5e-6);
+  }
+  rs.step.KON = 2;
 
   // A frozen flow in Laplace space: the De Hoog assembly carries with the
   // flow alone, the Stehfest one weights the share of each end by the
