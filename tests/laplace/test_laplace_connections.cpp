@@ -197,10 +197,11 @@ TEST(LaplaceConnections, SurfaceDiffusionOfTheWholeHeldPhases) {
   }
 }
 
-// E2 of a column E1 - E2 - E3 with advection and dispersion, changed by each
-// case. A fixed-state element holds the transform of its value, decaying
-// under the boundary decay; an element without water holds its value as it
-// is; one of volume exactly 1e20 keeps its balance but takes no flux.
+// E2 of a column E1 - E2 - E3 with advection and dispersion, a production
+// and an injection, changed by each case. A fixed-state element holds the
+// transform of its value, decaying under the boundary decay, and so takes
+// no source; an element without water holds its value as it is; one of
+// volume exactly 1e20 keeps its balance but takes no flux.
 TEST(LaplaceConnections, ElementsThatHoldTheirValue) {
   struct Case {
     std::string what, name;
@@ -217,7 +218,7 @@ TEST(LaplaceConnections, ElementsThatHoldTheirValue) {
   for (const Case& c : cases) {
     for (int flavour = 0; flavour < 2; ++flavour) {
       SCOPED_TRACE(c.what + (flavour == 0 ? ", Stehfest" : ", De Hoog"));
-      LaplaceSystem t({3, 3, 2, 1, 1, 0, 20}, c.what);
+      LaplaceSystem t({3, 3, 2, 1, 1, 2, 20}, c.what);
       RunState& rs = t.rs;
       rs.elem.ELEM.set(2, c.name);
       rs.elem.VOLUME(2) = c.volume;
@@ -231,6 +232,9 @@ TEST(LaplaceConnections, ElementsThatHoldTheirValue) {
       t.connect(2, 2, 3, 0.5, 0.5, 1.0, -1.0e-3, 1.0e-6);
       t.link();
       t.savecon("SAVECON_0a.txt", {-1.0e-3, -1.0e-3});
+      const double produced = -5.0e-4, injected = 2.0e-3, fraction = 5.0e-4;
+      t.source(1, 2, produced, 'C', {0.0});
+      t.source(2, 2, injected, 'C', {fraction});
 
       auto expect = [&](auto q) {
         using T = decltype(q);
@@ -243,6 +247,8 @@ TEST(LaplaceConnections, ElementsThatHoldTheirValue) {
         if (c.held) B.hold(2, c.decays ? X[1] / (q + lambda) : X[1] / q);
         B.sealed[1] = c.sealed;
         for (int a = 1; a <= 2; ++a) B.flux(a, a + 1, -1.0e-3 - 1.0e-3, 1.0e-3);
+        B.self_inflow(2, T(produced));
+        B.inflow(2, injected * (fraction / q));
         B.close();
         expect_system(rs, B, 1.0e-4);
         // No flux at all in a sealed row, however small.
