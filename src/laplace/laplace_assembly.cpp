@@ -306,7 +306,9 @@ void connection_pass(RunState& rs, int n, const Parameter<T>& par, const Layout<
     if constexpr (kStehfest<T>) {
       Fi = w * C.COVLFC(c) * C.FLO(c) * RT.F_C(mj, n);
       Fj = (1.0 - w) * C.COVLFC(c) * C.FLO(c) * RT.F_C(mi, n);
-      rs.sys.WORKR2(c) = Fi + Fj;
+      // The carrying flow of the printouts, which weight a colloid's between
+      // two rocks by the factor of the rock the flow enters themselves.
+      rs.sys.WORKR2(c) = !solute && mi != mj ? C.COVLFC(c) * C.FLO(c) : Fi + Fj;
     } else {
       Fi = w * C.COVLFC(c) * C.FLO(c);
       Fj = (1.0 - w) * C.COVLFC(c) * C.FLO(c);

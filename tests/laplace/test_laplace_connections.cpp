@@ -14,6 +14,7 @@
 #include "laplace/laplace_assembly.h"
 #include "laplace/laplace_system.h"
 #include "solvers/lineq.h"
+#include "tracer/tracer_printout.h"
 
 namespace mirtal::test {
 namespace {
@@ -194,6 +195,52 @@ TEST(LaplaceConnections, SurfaceDiffusionOfTheWholeHeldPhases) {
     const cplx p(4.0e-7, 3.0e-7);
     HMULTI(t.rs, 1, p, 2, 1);
     expect_system(t.rs, t.balance(p), 1.0);
+  }
+}
+
+// What the tracer printout shows of a Stehfest system's advection: the
+// colloid's flux of each connection, the upstream element's value carried
+// by the flow and weighted by the accessibility factor of the rock the flow
+// enters, between two rocks (in either direction) and within one.
+TEST(LaplaceConnections, ColloidFluxesThePrintoutShows) {
+  struct Link {
+    int a, b;
+    double flo;
+  };
+  // E1, E3, E4 in rock 1 (factor 0.6), E2 in rock 2 (0.9).
+  const std::vector<Link> links = {{1, 2, -1.0e-3}, {3, 2, 2.0e-3}, {3, 4, -3.0e-3}};
+  const double fc[2] = {0.6, 0.9}, X[4] = {1.0e-4, 2.0e-4, 3.0e-4, 4.0e-4};
+  LaplaceSystem t({4, 4, 3, 2, 1, 0, 20});
+  RunState& rs = t.rs;
+  rs.tr.TRTYPE.set(1, "TC");
+  rs.elem.MATERIAL(2) = 2;
+  rs.rt.F_C(1, 1) = fc[0];
+  rs.rt.F_C(2, 1) = fc[1];
+  std::vector<double> flows;
+  for (size_t c = 0; c < links.size(); ++c) {
+    const Link& l = links[c];
+    t.connect(int(c + 1), l.a, l.b, 0.5, 0.5, 1.0, 0.0, 0.0);
+    // Fully upstream: the first element when the flow leaves it.
+    rs.conn.UPWT(int(c + 1)) = l.flo < 0 ? 1.0 : 0.0;
+    flows.push_back(l.flo);
+  }
+  for (int e = 1; e <= 4; ++e) rs.et.XTR(e, 1) = X[e - 1];
+  t.link();
+  t.savecon("SAVECON_0a.txt", flows);
+  LMULTI(rs, 1, 1.0e-6, 1);
+
+  Array1<double> gradient;
+  ASSERT_TRUE(gradient.allocate(rs.NGRWRK));
+  FluxBasis f;
+  f.X = ElementValues(rs.et.XTR, 1);
+  f.gradient = &gradient;
+  f.tracer = 1;
+  f.colloid = true;
+  for (size_t c = 0; c < links.size(); ++c) {
+    const Link& l = links[c];
+    const int from = l.flo < 0 ? l.a : l.b, to = l.flo < 0 ? l.b : l.a;
+    const double want = l.flo * X[from - 1] * fc[rs.elem.MATERIAL(to) - 1];
+    EXPECT_DOUBLE_EQ(connection_flux(rs, f, int64_t(c + 1)).advective, want) << c + 1;
   }
 }
 
