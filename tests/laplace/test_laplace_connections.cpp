@@ -28,17 +28,22 @@ void expect_system(RunState& rs, const Balance<T>& B, double x_ref) {
 }
 
 // A true colloid through E1 (rock 1), E2 (rock 2) and E3 (rock 1), with
-// the accessibility factors 0.6 and 0.9 of the two rocks.
+// the accessibility factors 0.6 and 0.9 of the two rocks, or along other
+// links of nel elements, all but E2 in rock 1.
 struct Colloid : LaplaceSystem {
   struct Link {
     int a, b;
     double flo, upwt, dispersion;
     int upstream;  // IWORK5: the upstream element the first pass found
   };
-  const std::vector<Link> links = {{1, 2, -1.0e-3, 0.8, 1.0e-6, 2}, {3, 2, 2.0e-3, 0.3, 2.0e-6, 3}};
+  static std::vector<Link> two_links() {
+    return {{1, 2, -1.0e-3, 0.8, 1.0e-6, 2}, {3, 2, 2.0e-3, 0.3, 2.0e-6, 3}};
+  }
+  const std::vector<Link> links;
   const double fc[2] = {0.6, 0.9};
 
-  explicit Colloid(bool in_table) : LaplaceSystem({3, 3, 2, 2, 1, 0, 20}) {
+  explicit Colloid(bool in_table, std::vector<Link> along = two_links(), int nel = 3)
+      : LaplaceSystem({nel, nel, int(along.size()), 2, 1, 0, 20}), links(std::move(along)) {
     rs.tr.TRTYPE.set(1, "TC");
     rs.tr.X_Ref(1) = 1.0e-6;
     rs.elem.MATERIAL(2) = 2;
@@ -203,30 +208,14 @@ TEST(LaplaceConnections, SurfaceDiffusionOfTheWholeHeldPhases) {
 // by the flow and weighted by the accessibility factor of the rock the flow
 // enters, between two rocks (in either direction) and within one.
 TEST(LaplaceConnections, ColloidFluxesThePrintoutShows) {
-  struct Link {
-    int a, b;
-    double flo;
-  };
-  // E1, E3, E4 in rock 1 (factor 0.6), E2 in rock 2 (0.9).
-  const std::vector<Link> links = {{1, 2, -1.0e-3}, {3, 2, 2.0e-3}, {3, 4, -3.0e-3}};
-  const double fc[2] = {0.6, 0.9}, X[4] = {1.0e-4, 2.0e-4, 3.0e-4, 4.0e-4};
-  LaplaceSystem t({4, 4, 3, 2, 1, 0, 20});
+  // Fully upstream: the first element when the flow leaves it. E4 is in
+  // rock 1 as E1 and E3 are.
+  Colloid t(true,
+            {{1, 2, -1.0e-3, 1.0, 0.0, 1}, {3, 2, 2.0e-3, 0.0, 0.0, 2}, {3, 4, -3.0e-3, 1.0, 0.0, 3}},
+            4);
   RunState& rs = t.rs;
-  rs.tr.TRTYPE.set(1, "TC");
-  rs.elem.MATERIAL(2) = 2;
-  rs.rt.F_C(1, 1) = fc[0];
-  rs.rt.F_C(2, 1) = fc[1];
-  std::vector<double> flows;
-  for (size_t c = 0; c < links.size(); ++c) {
-    const Link& l = links[c];
-    t.connect(int(c + 1), l.a, l.b, 0.5, 0.5, 1.0, 0.0, 0.0);
-    // Fully upstream: the first element when the flow leaves it.
-    rs.conn.UPWT(int(c + 1)) = l.flo < 0 ? 1.0 : 0.0;
-    flows.push_back(l.flo);
-  }
+  const double X[4] = {1.0e-4, 2.0e-4, 3.0e-4, 4.0e-4};
   for (int e = 1; e <= 4; ++e) rs.et.XTR(e, 1) = X[e - 1];
-  t.link();
-  t.savecon("SAVECON_0a.txt", flows);
   LMULTI(rs, 1, 1.0e-6, 1);
 
   Array1<double> gradient;
@@ -236,10 +225,10 @@ TEST(LaplaceConnections, ColloidFluxesThePrintoutShows) {
   f.gradient = &gradient;
   f.tracer = 1;
   f.colloid = true;
-  for (size_t c = 0; c < links.size(); ++c) {
-    const Link& l = links[c];
+  for (size_t c = 0; c < t.links.size(); ++c) {
+    const Colloid::Link& l = t.links[c];
     const int from = l.flo < 0 ? l.a : l.b, to = l.flo < 0 ? l.b : l.a;
-    const double want = l.flo * X[from - 1] * fc[rs.elem.MATERIAL(to) - 1];
+    const double want = l.flo * X[from - 1] * t.FC(to);
     EXPECT_DOUBLE_EQ(connection_flux(rs, f, int64_t(c + 1)).advective, want) << c + 1;
   }
 }
