@@ -103,9 +103,7 @@ bool is_fixed_state(const RunState& rs, int e) {
 bool is_dry(const RunState& rs, int e) { return std::min(1.0, rs.elem.SLOLD(e)) == 0.0; }
 
 // An element whose value is known: inactive, fixed-state or dry.
-bool is_known(const RunState& rs, int e) {
-  return e > rs.n.NEL_a || is_fixed_state(rs, e) || is_dry(rs, e);
-}
+bool is_known(const RunState& rs, int e) { return e > rs.n.NEL_a || holds_known_value(rs, e); }
 
 // 1/V of an element that takes flux terms into its own row, else 0.
 double flux_weight(const RunState& rs, int e) {
@@ -214,7 +212,7 @@ void element_pass(RunState& rs, int n, const Parameter<T>& par, const Layout<T>&
                            P.real(), P.imag(), b.real(), b.imag());
       }
     }
-    if (is_fixed_state(rs, e) || S == 0) {
+    if (holds_known_value(rs, e)) {
       sys.append(e, e, T(1));
       sys.set_rhs(e, known_value(rs, n, e, par));
     } else {
@@ -308,7 +306,9 @@ void connection_pass(RunState& rs, int n, const Parameter<T>& par, const Layout<
     if constexpr (kStehfest<T>) {
       Fi = w * C.COVLFC(c) * C.FLO(c) * RT.F_C(mj, n);
       Fj = (1.0 - w) * C.COVLFC(c) * C.FLO(c) * RT.F_C(mi, n);
-      rs.sys.WORKR2(c) = Fi + Fj;
+      // The carrying flow of the printouts, which weight a colloid's between
+      // two rocks by the factor of the rock the flow enters themselves.
+      rs.sys.WORKR2(c) = !solute && mi != mj ? C.COVLFC(c) * C.FLO(c) : Fi + Fj;
     } else {
       Fi = w * C.COVLFC(c) * C.FLO(c);
       Fj = (1.0 - w) * C.COVLFC(c) * C.FLO(c);
@@ -419,6 +419,8 @@ void HMULTI(RunState& rs, int n, cplx p, int k, int pass) {
   LGRADX(rs, n);
   finish(rs, n, par, sys);
 }
+
+bool holds_known_value(const RunState& rs, int e) { return is_fixed_state(rs, e) || is_dry(rs, e); }
 
 cplx held_transform(const RunState& rs, int n, int e, cplx p, int k) {
   return known_value(rs, n, e, Parameter<cplx>{p, k, 1});

@@ -51,6 +51,10 @@ void HMULTI(RunState& rs, int n, cplx p, int k, int pass);
 // transform, from the parent's FLAP2(e, k).
 cplx held_transform(const RunState& rs, int n, int e, cplx p, int k);
 
+// Whether the row of active element e holds its known value (fixed-state,
+// or without water): nothing else, its sources included, enters that row.
+bool holds_known_value(const RunState& rs, int e);
+
 // Keeps SORB1(., n) and SORB2(., n) as tracer n's held amounts at the start
 // of the window, for its daughter's assembly. The De Hoog executive calls it
 // after the last assembly of n in the window and before it changes them.

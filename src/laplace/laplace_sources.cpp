@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "laplace/laplace_assembly.h"
 #include "solvers/triads.h"
 
 namespace mirtal {
@@ -50,7 +51,11 @@ void sources(RunState& rs, int n, T q, int k) {
     const double V = rs.elem.VOLUME(e);
     const double u = 1.0 / V;
     const double rate = g.GRATE(j);
+    // An element held at its known value keeps it: a source in its row would
+    // make that row no equation of anything. What it injects is still kept.
+    const bool held = holds_known_value(rs, e);
     if (rate < 0) {
+      if (held) continue;
       const double d = stehfest ? u * rate : rate / V;
       if (complex_layout)
         add_complex_to_diagonal(rs, e, d);
@@ -73,6 +78,7 @@ void sources(RunState& rs, int n, T q, int k) {
       }
     }
     g.QTRLAP(j, n, k) = G;
+    if (held) continue;
     T change;
     if constexpr (stehfest)
       change = x >= 0 ? -(u * rate * G) : u * G;

@@ -26,7 +26,8 @@ cplx XH_LAPL(RunState& rs, int n, int f, cplx p, double x0, cplx F);
 
 // LQTRCR: the sources of tracer n at the Stehfest parameter s (index k)
 // added to RES and to the diagonal triads (triad e of element e), and
-// QTRLAP(., n, k). Sources without an active element are skipped.
+// QTRLAP(., n, k). Sources without an active element are skipped; the row
+// of an element held at its known value takes none.
 void LQTRCR(RunState& rs, int n, double s, int k);
 
 // HQTRCR: the same at the De Hoog parameter p; k = 0 writes the real
