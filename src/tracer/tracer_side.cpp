@@ -182,14 +182,17 @@ void own_flow_field(RunState& rs, const TracerCalls& calls, int n) {
   if (!connection_part_runs(rs) || rs.step.KON != 2) return;
   const int s = rs.tr.TRTYPE(n) == "SI" ? carrier_of(rs, n) : n;
   calls.DTNSOR(rs, s, 1.0, 1.0);
-  // The carrying mass flow, as the assembly forms it; the Stehfest one
-  // weights each end's share by the accessibility of the rock it enters.
+  // The carrying mass flow, as the assembly leaves it; the Stehfest one
+  // weights each end's share by the accessibility of the rock it enters,
+  // except a colloid's between two rocks, which the printout weights itself.
   const bool shares = laplace_space(rs) && steady(rs) && rs.trc.LPTYPE == "STFS";
+  const bool solute = rs.tr.TRTYPE(s)[0] == 'S';
   const ConnectionTable& C = rs.conn;
   for (int64_t j = 1; j <= rs.n.NCON; ++j) {
     if (!takes_part(rs, j)) continue;
     double q = C.COVLFC(j) * C.FLO(j);
-    if (shares) {
+    const bool two_rocks = rs.elem.MATERIAL(C.IEL1(j)) != rs.elem.MATERIAL(C.IEL2(j));
+    if (shares && (solute || !two_rocks)) {
       const double w = C.UPWT(j);
       q *= w * rs.rt.F_C(rs.elem.MATERIAL(C.IEL2(j)), s) +
            (1.0 - w) * rs.rt.F_C(rs.elem.MATERIAL(C.IEL1(j)), s);

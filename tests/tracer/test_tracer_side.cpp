@@ -205,23 +205,27 @@ TEST(TracerSide, EachPrintoutFormsItsFluxesFromItsOwnFlowField) {
   rs.step.KON = 2;
 
   // A frozen flow in Laplace space: the De Hoog assembly carries with the
-  // flow alone, the Stehfest one weights the share of each end by the
-  // accessibility of the rock the flow enters.
+  // flow alone; the Stehfest one weights the share of each end by the
+  // accessibility of the rock the flow enters, but leaves a colloid's flow
+  // between two rocks unweighted (the printout weights it by the rock the
+  // flow enters itself).
   rs.par.KDATA = 2;
   rs.trc.LPLACE = 1;
   rs.step.FLOWST = "steady";
-  rs.elem.MATERIAL(2) = 2;
   rs.rt.F_C(1, 1) = 0.5, rs.rt.F_C(2, 1) = 0.25;
   rs.conn.UPWT(1) = 0.75;
-  for (const char* type : {"HOOG", "STFS"}) {
-    rs.trc.LPTYPE = type;
-    seen.clear();
-    side.printouts(rs);
-    ASSERT_EQ(seen.size(), 3u);
-    const double shares = std::string(type) == "STFS" ? 0.75 * 0.25 + 0.25 * 0.5 : 1.0;
-    EXPECT_DOUBLE_EQ(seen[0].flow, 0.5 * -2.0e-6 * shares) << type;
-    EXPECT_DOUBLE_EQ(seen[2].flow, -2.0e-6) << type;
-    EXPECT_DOUBLE_EQ(seen[2].dispersion, 0.25 * 4.0e-9) << type;
+  for (const int rock2 : {1, 2}) {
+    rs.elem.MATERIAL(2) = rock2;
+    for (const char* type : {"HOOG", "STFS"}) {
+      rs.trc.LPTYPE = type;
+      seen.clear();
+      side.printouts(rs);
+      ASSERT_EQ(seen.size(), 3u);
+      const double shares = std::string(type) == "STFS" && rock2 == 1 ? 0.5 : 1.0;
+      EXPECT_DOUBLE_EQ(seen[0].flow, 0.5 * -2.0e-6 * shares) << type << rock2;
+      EXPECT_DOUBLE_EQ(seen[2].flow, -2.0e-6) << type << rock2;
+      EXPECT_DOUBLE_EQ(seen[2].dispersion, 0.25 * 4.0e-9) << type << rock2;
+    }
   }
 }
 
