@@ -442,6 +442,34 @@ TEST(Tcycit, DaughterReadsItsParentsAmountsInEverySubStep) {
   EXPECT_NEAR(f.rs.lap.FLAP2(1, 2).real(), Xd, 1.0e-13 * Xd);
 }
 
+// A decaying boundary element grows a daughter from its parent's mass
+// fraction there also when the parent holds that element unchanged (its
+// own parent is stable): here tracer 2 keeps X2 in the inactive element,
+// and tracer 3 gets, fully implicit, X3 = X2 l2 D (M3/M2) / (1 + l3 D).
+TEST(Tcycit, DaughterGrowsFromABoundaryValueItsParentHolds) {
+  TimeDomain f({2, 1, 0, 8, 2, 3});
+  const double D = 100.0, X2 = 1.0e-6, M2 = 230.0, M3 = 226.0;
+  f.rs.trc.BoundB = "DT";
+  f.rs.tr.PCTYPE.set(1, "P");
+  f.rs.tr.PCTYPE.set(2, "D");
+  f.rs.tr.PCTYPE.set(3, "D");
+  f.decaying(2, 300.0);
+  f.decaying(3, 700.0);
+  f.rs.tr.MOLWT(2) = M2;
+  f.rs.tr.MOLWT(3) = M3;
+  f.X(2, 2) = X2;
+  f.rs.step.DELTEX = D;
+  const TracerCalls calls = tracer_calls();
+  for (int n = 1; n <= 3; ++n) {
+    f.rs.tr.Time_t(n) = 0.0;
+    ASSERT_EQ(TCYCIT(f.rs, n, calls), "");
+  }
+  const double l2 = std::log(2.0) / 300.0, l3 = std::log(2.0) / 700.0;
+  const double X3 = X2 * l2 * D * M3 / M2 / (1.0 + l3 * D);
+  EXPECT_EQ(f.X(2, 2), X2);
+  EXPECT_NEAR(f.X(2, 3), X3, 1.0e-13 * X3);
+}
+
 }  // namespace
 }  // namespace mirtal
 
