@@ -330,6 +330,10 @@ void commit(RunState& rs, int n, double WS) {
     ET.SORB2(i, n) = S2 < 1.0e-99 ? 0.0 : S2;
     FLAP(i, n) = cplx(C1, C2);
   }
+  // The boundary elements this tracer holds unchanged: a decaying daughter
+  // grows from what it holds there, not from what an earlier tracer left.
+  for (int i = last + 1; i <= rs.n.NEL; ++i)
+    FLAP2(i, 2) = cplx(ET.XTR(i, n), ET.SORB1(i, n) + ET.SORB2(i, n));
 }
 
 // The next step limit of the tracer, also when the run has no end time.

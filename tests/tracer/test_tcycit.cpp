@@ -407,6 +407,24 @@ TEST(Tcycit, NegativeIterateIsCommittedAsZero) {
   EXPECT_EQ(f.rs.tr.NDXTMX(1), 2);
 }
 
+// Tracer n as a member of a decay chain: its role ("P" or "D"), its
+// half-life (0: stable) and its molecular weight.
+void chain_member(TimeDomain& f, int n, const char* role, double half_life, double M) {
+  f.rs.tr.PCTYPE.set(n, role);
+  if (half_life > 0.0) f.decaying(n, half_life);
+  f.rs.tr.MOLWT(n) = M;
+}
+
+// Every tracer in turn over one window of D from t = 0, as the dispatch does.
+void advance_all(TimeDomain& f, double D) {
+  f.rs.step.DELTEX = D;
+  const TracerCalls calls = tracer_calls();
+  for (int n = 1; n <= f.rs.n.NTRACR; ++n) {
+    f.rs.tr.Time_t(n) = 0.0;
+    ASSERT_EQ(TCYCIT(f.rs, n, calls), "") << "tracer " << n;
+  }
+}
+
 // A daughter that takes two sub-steps of a window in which its parent took
 // one reads the parent's decay-weighted amounts in both, never its own: in
 // one closed element, fully implicit,
@@ -415,22 +433,14 @@ TEST(Tcycit, NegativeIterateIsCommittedAsZero) {
 TEST(Tcycit, DaughterReadsItsParentsAmountsInEverySubStep) {
   TimeDomain f({1, 1, 0, 8, 2, 2});
   const double D = 100.0, h = D / 2, Xp0 = 1.0e-6, Md = 210.0, Mp = 214.0;
-  f.rs.tr.PCTYPE.set(1, "P");
-  f.rs.tr.PCTYPE.set(2, "D");
-  f.decaying(1, 300.0);
-  f.decaying(2, 700.0);
-  f.rs.tr.MOLWT(1) = Mp;
-  f.rs.tr.MOLWT(2) = Md;
+  chain_member(f, 1, "P", 300.0, Mp);
+  chain_member(f, 2, "D", 700.0, Md);
   f.rs.tr.X_Ref(1) = f.rs.tr.X_Ref(2) = 1.0e-6;
   f.X(1, 1) = Xp0;
-  f.rs.step.DELTEX = D;
   f.rs.tr.DTMAX(1) = 1.0e30;
   f.rs.tr.DTMAX(2) = h;
-  const TracerCalls calls = tracer_calls();
-  for (int n = 1; n <= 2; ++n) {
-    f.rs.tr.Time_t(n) = 0.0;
-    ASSERT_EQ(TCYCIT(f.rs, n, calls), "");
-  }
+  advance_all(f, D);
+  if (HasFatalFailure()) return;
   const double lp = std::log(2.0) / 300.0, ld = std::log(2.0) / 700.0;
   const double Xp = Xp0 / (1.0 + lp * D);
   double Xd = 0.0;
@@ -440,6 +450,26 @@ TEST(Tcycit, DaughterReadsItsParentsAmountsInEverySubStep) {
   EXPECT_NEAR(f.X(1, 2), Xd, 1.0e-13 * Xd);
   // What the daughter leaves for its own daughter is its own amount.
   EXPECT_NEAR(f.rs.lap.FLAP2(1, 2).real(), Xd, 1.0e-13 * Xd);
+}
+
+// A decaying boundary element grows a daughter from its parent's mass
+// fraction there also when the parent holds that element unchanged (its
+// own parent is stable): here tracer 2 keeps X2 in the inactive element,
+// and tracer 3 gets, fully implicit, X3 = X2 l2 D (M3/M2) / (1 + l3 D).
+TEST(Tcycit, DaughterGrowsFromABoundaryValueItsParentHolds) {
+  TimeDomain f({2, 1, 0, 8, 2, 3});
+  const double D = 100.0, X2 = 1.0e-6, M2 = 230.0, M3 = 226.0;
+  f.rs.trc.BoundB = "DT";
+  chain_member(f, 1, "P", 0.0, 234.0);
+  chain_member(f, 2, "D", 300.0, M2);
+  chain_member(f, 3, "D", 700.0, M3);
+  f.X(2, 2) = X2;
+  advance_all(f, D);
+  if (HasFatalFailure()) return;
+  const double l2 = std::log(2.0) / 300.0, l3 = std::log(2.0) / 700.0;
+  const double X3 = X2 * l2 * D * M3 / M2 / (1.0 + l3 * D);
+  EXPECT_EQ(f.X(2, 2), X2);
+  EXPECT_NEAR(f.X(2, 3), X3, 1.0e-13 * X3);
 }
 
 }  // namespace

@@ -173,6 +173,36 @@ TEST(Tmulti, DaughterGrowsInFromItsParentsDecayedAmounts) {
   }
 }
 
+// A daughter sorbing on its carrier colloid also gains what its parent
+// lost on the colloid (mobile and filtered, as the parent left them), not
+// what its own commits left in the shared work pair.
+TEST(Tmulti, DaughterOnItsCarrierGrowsInFromItsParentsColloidBorneAmounts) {
+  TimeDomain f({1, 1, 0, 8, 2, 3});
+  RunState& rs = f.rs;
+  rs.tr.TRTYPE.set(1, "PC");
+  rs.tr.PCTYPE.set(1, "S");
+  for (int n = 2; n <= 3; ++n) {
+    rs.tr.TRTYPE.set(n, "SC");
+    rs.tr.NADDID(n) = 1;
+  }
+  rs.tr.PCTYPE.set(2, "P");
+  rs.tr.PCTYPE.set(3, "D");
+  f.decaying(2, 400.0);
+  f.decaying(3, 2000.0);
+  rs.tr.MOLWT(2) = 238.0;
+  rs.tr.MOLWT(3) = 234.0;
+  const double Dt = 30.0, xbar = 3.0e-6, sbar = 4.0e-4, c1 = 2.0e-4, c2 = 5.0e-5;
+  rs.tr.Dt_t(3) = Dt;
+  TimeDomainWork& w = rs.tracer.time_domain;
+  ASSERT_TRUE(w.parent_weighted.allocate(1) && w.parent_carrier.allocate(1));
+  w.parent_weighted(1) = cplx(xbar, sbar);
+  w.parent_carrier(1) = cplx(c1, c2);
+  rs.lap.FLAP2(1, 3) = cplx(9.0, 9.0);
+  TMULTI(rs, 3, 1.0, 1.0, 1, 0.5);
+  const double lost = (kRho * kPhi * xbar + sbar + c1 + c2) * Dt * std::log(2.0) / 400.0;
+  EXPECT_NEAR(residual(f, 1, 3), -lost * 234.0 / 238.0, 1.0e-12 * lost);
+}
+
 // Sinks and sources over a sub-step of 10 s in an element of 1 m3: an
 // injection at a mass fraction, an injection given as a tracer mass rate
 // (a negative mass fraction), and a production that removes water at the
