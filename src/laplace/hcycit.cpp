@@ -35,6 +35,7 @@
 #include "laplace/htout.h"
 #include "laplace/l_sofi.h"
 #include "laplace/laplace_assembly.h"
+#include "laplace/laplace_sources.h"
 #include "solvers/lineq.h"
 #include "tracer/dchain.h"
 #include "tracer/dispersion.h"
@@ -289,7 +290,9 @@ std::string held_phase(RunState& rs, int n, const Window& w, int h) {
 // The decaying injections at the window's end, into `injected`, once per
 // window: every pass assembles from the fraction at the window's start. A
 // tracer mass rate (negative QTRAC) is inverted by its magnitude, which
-// keeps it a rate.
+// keeps it a rate. A "D" source of a tracer that does not decay keeps its
+// value: its transform is x/p, whose inversion would add e^-12 of it at
+// every window.
 std::string decaying_injections(RunState& rs, int n, const Window& w,
                                 std::vector<double>& injected) {
   GenerationTable& G = rs.gen;
@@ -303,7 +306,7 @@ std::string decaying_injections(RunState& rs, int n, const Window& w,
     const double x = G.QTRAC(g, n);
     injected[static_cast<size_t>(g - 1)] = x;
     // Only a source of an active element has its injection transformed.
-    if (!(G.GRATE(g) >= 0.0) || G.QCONC(g)[0] != 'D' || e < 1 || e > rs.n.NEL_a) continue;
+    if (!(G.GRATE(g) >= 0.0) || !injection_decays(rs, n, g) || e < 1 || e > rs.n.NEL_a) continue;
     const double sign = x < 0.0 ? -1.0 : 1.0;
     for (int k = 0; k <= w.count; ++k) d.row(k) = sign * G.QTRLAP(g, n, k);
     d.row(0) *= 0.5;

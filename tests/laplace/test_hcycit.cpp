@@ -700,7 +700,7 @@ TEST(DeHoogExecutive, CarriedSoluteDecaysAlongTheWindowWithItsCarrier) {
 // decays ("D") into an active element and the source is no production well;
 // a tracer mass rate (negative) stays one.
 TEST(DeHoogExecutive, DecayingInjectionsAreCarriedToTheWindowsEnd) {
-  DeHoogRun run(LaplaceSizes{2, 1, 0, 1, 1, 5, 20});
+  DeHoogRun run(LaplaceSizes{2, 1, 0, 1, 2, 5, 20});
   RunState& rs = run.rs;
   rs.tr.PCTYPE.set(1, "P");
   rs.tr.ALAMDA(1) = kLambda;
@@ -730,6 +730,16 @@ TEST(DeHoogExecutive, DecayingInjectionsAreCarriedToTheWindowsEnd) {
     const Source& q = sources[g - 1];
     const double want = q.decays ? q.x * carried : q.x;
     EXPECT_NEAR(rs.gen.QTRAC(g, 1), want, 1e-10 * std::fabs(q.x)) << "source " << g;
+  }
+  // A stable tracer injected by the same "D" sources keeps its fractions
+  // exactly, window after window.
+  rs.tr.X_Ref(2) = 1.0e-6;
+  for (int g = 1; g <= 5; ++g) rs.gen.QTRAC(g, 2) = sources[g - 1].x;
+  for (int window = 0; window < 3; ++window) {
+    run.window(2, window * W, W);
+    ASSERT_EQ(HCYCIT(rs, 2), "");
+    for (int g = 1; g <= 5; ++g)
+      EXPECT_EQ(rs.gen.QTRAC(g, 2), sources[g - 1].x) << "source " << g << ", window " << window;
   }
 }
 
