@@ -411,14 +411,14 @@ void HMULTI(RunState& rs, int n, cplx p, int k, int pass) {
   finish(rs, n, par, sys);
 }
 
+cplx held_transform(const RunState& rs, int n, int e, cplx p, int k) {
+  return known_value(rs, n, e, Parameter<cplx>{p, k, 1});
+}
+
 bool known_element(const RunState& rs, int e) { return is_known(rs, e); }
 
 bool known_value_decays(const RunState& rs, int n, int e) {
   return (e > rs.n.NEL_a || is_fixed_state(rs, e)) && inverted_boundary_element(rs, n, e);
-}
-
-cplx held_transform(const RunState& rs, int n, int e, cplx p, int k) {
-  return known_value(rs, n, e, Parameter<cplx>{p, k, 1});
 }
 
 void keep_window_start(RunState& rs, int n) {
