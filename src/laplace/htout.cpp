@@ -8,6 +8,7 @@
 
 #include "common/banner.h"
 #include "laplace/dehoog_inversion.h"
+#include "laplace/laplace_sources.h"
 #include "tracer/gradx.h"
 #include "common/name_format.h"
 #include "tracer/tracer_printout.h"
@@ -137,10 +138,7 @@ void make_held_values(RunState& rs) {
 bool inverted_boundary_element(const RunState& rs, int n, int e) {
   const std::string& B = rs.trc.BoundB;
   const bool decaying_cell = B == "DT" || (!B.empty() && B[0] == 'V' && rs.elem.IBOUND(e) == "D");
-  if (!decaying_cell) return false;
-  const std::string_view role = rs.tr.PCTYPE(n);
-  if (role == "P") return rs.tr.ALAMDA(n) > 1.0e-20;
-  return role == "D" && n > 1 && rs.tr.ALAMDA(n - 1) > 1.0e-20;
+  return decaying_cell && decaying_chain_member(rs, n);
 }
 
 bool window_shows(const RunState& rs, int s, int j, double& t, double& tau) {

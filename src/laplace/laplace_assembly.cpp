@@ -9,6 +9,7 @@
 #include "common/name_format.h"
 #include "flow/eos.h"
 #include "laplace/hpacon.h"
+#include "laplace/htout.h"
 #include "laplace/l_sofi.h"
 #include "laplace/laplace_sources.h"
 #include "laplace/lgradx.h"
@@ -112,11 +113,6 @@ double flux_weight(const RunState& rs, int e) {
   return 1.0 / rs.elem.VOLUME(e);
 }
 
-bool boundary_decays(const RunState& rs, int e) {
-  const std::string& b = rs.trc.BoundB;
-  return b == "DT" || (!b.empty() && b[0] == 'V' && rs.elem.IBOUND(e)[0] == 'D');
-}
-
 // The transform of the known value of element e: its mass fraction held
 // constant, or, for an inactive or fixed-state element under the boundary
 // decay, decaying as a member of its chain from the parent's transform at k.
@@ -124,21 +120,16 @@ template <class T>
 T known_value(const RunState& rs, int n, int e, const Parameter<T>& par) {
   const double X = rs.et.XTR(e, n);
   const T q = par.q;
-  const bool boundary = e > rs.n.NEL_a || is_fixed_state(rs, e);
-  if (!boundary || !boundary_decays(rs, e)) return X / q;
+  if (!known_value_decays(rs, n, e)) return X / q;
   const TracerTable& tr = rs.tr;
-  const char chain = tr.PCTYPE(n)[0];
   const double lambda = tr.ALAMDA(n);
-  if (chain == 'P' && lambda > 1.0e-20) return X / (q + lambda);
-  if (chain == 'D' && tr.ALAMDA(n - 1) > 1.0e-20) {
-    const double growth = tr.ALAMDA(n - 1) * (tr.MOLWT(n) / tr.MOLWT(n - 1));
-    const cplx parent = rs.lap.FLAP2(e, par.k);
-    if constexpr (kStehfest<T>)
-      return X / (q + lambda) + growth * parent.real() / (q + lambda);
-    else
-      return (X + growth * parent) / (q + lambda);
-  }
-  return X / q;
+  if (tr.PCTYPE(n)[0] == 'P') return X / (q + lambda);
+  const double growth = tr.ALAMDA(n - 1) * (tr.MOLWT(n) / tr.MOLWT(n - 1));
+  const cplx parent = rs.lap.FLAP2(e, par.k);
+  if constexpr (kStehfest<T>)
+    return X / (q + lambda) + growth * parent.real() / (q + lambda);
+  else
+    return (X + growth * parent) / (q + lambda);
 }
 
 SorbedPhaseSums<double>& sorbed_sums(RunState& rs, double) { return stehfest_sums(rs); }
@@ -424,6 +415,12 @@ bool holds_known_value(const RunState& rs, int e) { return is_fixed_state(rs, e)
 
 cplx held_transform(const RunState& rs, int n, int e, cplx p, int k) {
   return known_value(rs, n, e, Parameter<cplx>{p, k, 1});
+}
+
+bool known_element(const RunState& rs, int e) { return is_known(rs, e); }
+
+bool known_value_decays(const RunState& rs, int n, int e) {
+  return (e > rs.n.NEL_a || is_fixed_state(rs, e)) && inverted_boundary_element(rs, n, e);
 }
 
 void keep_window_start(RunState& rs, int n) {

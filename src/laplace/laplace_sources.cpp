@@ -65,10 +65,10 @@ void sources(RunState& rs, int n, T q, int k) {
     }
     const double x = g.QTRAC(j, n);
     T G = x / q;
-    if (g.QCONC(j)[0] == 'D') {
-      if (chain == 'P' && tr.ALAMDA(n) > 1.0e-20) {
+    if (injection_decays(rs, n, j)) {
+      if (chain == 'P') {
         G = decaying_injection(rs, n, n, q, x, T(0));
-      } else if (chain == 'D' && tr.ALAMDA(n - 1) > 1.0e-20) {
+      } else {
         T parent;
         if constexpr (stehfest)
           parent = g.QTRLAP(j, n - 1, k).real();
@@ -94,6 +94,17 @@ void sources(RunState& rs, int n, T q, int k) {
 }
 
 }  // namespace
+
+bool decaying_chain_member(const RunState& rs, int n) {
+  const TracerTable& tr = rs.tr;
+  const char chain = tr.PCTYPE(n)[0];
+  return (chain == 'P' && tr.ALAMDA(n) > 1.0e-20) ||
+         (chain == 'D' && n > 1 && tr.ALAMDA(n - 1) > 1.0e-20);
+}
+
+bool injection_decays(const RunState& rs, int n, int j) {
+  return rs.gen.QCONC(j)[0] == 'D' && decaying_chain_member(rs, n);
+}
 
 double X_LAPL(RunState& rs, int n, int m, double s, double A, double B) {
   static VersionMark mark;
