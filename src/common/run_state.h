@@ -236,8 +236,8 @@ struct ElementTracerTable {
 };
 
 // Extents by regime (none / Stehfest / De Hoog), "1" meaning the single index 1:
-//   FLAP   (MNEL, 0:NTRCMX)         / (MNEL, 0:M2LAPL) / (MNEL, 0:M2LAPL)
-//   FLAP2  (MNEL, 0:max(NTRCMX,3))  / (MNEL, 0:M2LAPL) / (MNEL, 0:M2LAPL)
+//   FLAP   (MNEL, 0:NTRCMX)         / (MNEL, 0:max(M2LAPL,NTRCMX)) for both
+//   FLAP2  (MNEL, 0:max(NTRCMX,3))  / (MNEL, 0:max(M2LAPL,3)) for both
 //   QDTAB 121, QDTAB2 110           / 1, 1             / MMSQLP, MMMLAP
 //   DCF, IQD1 0:20; ACF, BCF -1:20  / 1                / 0:MM2LAP; -1:MM2LAP
 //   IQD2, IQD3 -1:0                 / 1                / -1:MM

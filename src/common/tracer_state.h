@@ -21,6 +21,8 @@ struct TimeDomainWork {
   Array1<std::complex<double>> surface_held;                      // per element
   std::vector<double> QTRAC_before, X_Ref_before, XRATIO_before;
   bool tmulti_started = false;  // VISLIQ taken from the first element
+  // The flow step's Newton increments, kept while the tracers solve in DX.
+  std::vector<double> flow_DX;
 };
 
 // The held phases of each element summed over one Laplace-space assembly:

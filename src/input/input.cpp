@@ -54,6 +54,10 @@ const Format kNonlinearInLaplaceSpace(fatal_layout(
     "' (phase ',I1,'),',/,"
     "T10,'which the Laplace-space formulation (LPLACE = 1) cannot represent: ',"
     "'use LPLACE = 0 or a linear model (1, 4 or 7)',/,"));
+const Format kOnColloidInLaplaceSpace(fatal_layout(
+    "T10,'Tracer #',I2,' (',A5,') sorbs on its carrier colloid, tracer #',I2,' (',A5,"
+    "'), in proportion to the colloid mass fraction,',/,"
+    "T10,'which the Laplace-space formulation (LPLACE = 1) cannot represent: use LPLACE = 0',/,"));
 const Format kMxtrdt(
     "(/,T5,'The maximum number of allowable Dt_t MXTRDT',' = ',I5,' < KCYC = ',I5,/,"
     "T10,' MXTRDT is reset to MXTRDT+KCYC',/)");
@@ -148,6 +152,16 @@ void refuse_nonlinear_sorption(RunState& rs) {
   }
 }
 
+// A solute of type "SC" is held on its carrier in proportion to the
+// carrier's changing amount, a product of two unknowns; the Laplace-space
+// executives would solve it as a plain solute, without a word.
+void refuse_sorption_on_colloids(RunState& rs) {
+  for (int n = 1; n <= rs.n.NTRACR; ++n)
+    if (rs.tr.TRTYPE(n) == "SC")
+      fatal(rs, kOnColloidInLaplaceSpace, n, rs.tr.TRNAME(n), rs.tr.NADDID(n),
+            rs.tr.TRNAME(rs.tr.NADDID(n)));
+}
+
 }  // namespace
 
 void end_of_input(RunState& rs, InputState& in) {
@@ -177,7 +191,10 @@ void end_of_input(RunState& rs, InputState& in) {
       rs.files.out.write(kNoEndTime);
       throw RunStop{1, "mirtal: tracers in Laplace space need an end time (TIMAX is 0 in PARAM)"};
     }
-    if (rs.trc.LPLACE == 1) refuse_nonlinear_sorption(rs);
+    if (rs.trc.LPLACE == 1) {
+      refuse_nonlinear_sorption(rs);
+      refuse_sorption_on_colloids(rs);
+    }
   }
   if (in.ic_flag == 1 && in.KTRACR != rs.n.NTRACR)
     fatal(rs, kKtracrBanner, in.KTRACR, rs.n.NTRACR);

@@ -449,8 +449,11 @@ void MEMAL2(RunState& rs) {
   LaplaceWork& l = rs.lap;
   const int64_t one = 1;
   if (hoog || stfs) {
-    p.record(148, mk(l.FLAP, nel, add(d.M2LAPL, 1), one, int64_t{0}));
-    p.record(149, mk(l.FLAP2, nel, add(d.M2LAPL, 1), one, int64_t{0}));
+    // The time-domain executive also runs in a Laplace-space run, until the
+    // flow is steady, and keeps a column of FLAP per tracer and columns 0..3
+    // of FLAP2: both must hold those as well as the Laplace parameters.
+    p.record(148, mk(l.FLAP, nel, add(std::max(d.M2LAPL, d.NTRCMX), 1), one, int64_t{0}));
+    p.record(149, mk(l.FLAP2, nel, add(std::max<int64_t>(d.M2LAPL, 3), 1), one, int64_t{0}));
   } else {
     p.record(148, mk(l.FLAP, nel, add(d.NTRCMX, 1), one, int64_t{0}));
     p.record(149, mk(l.FLAP2, nel, add(std::max<int64_t>(d.NTRCMX, 3), 1), one, int64_t{0}));

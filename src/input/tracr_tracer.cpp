@@ -118,6 +118,11 @@ static const Format kDaughterAlone(fatal_layout(
     "T5,'Tracer #',I2,' (',A5,') is a daughter (PCTYPE = D) of tracer #',I2,"
     "', but it is not in the decay chain of that tracer',/,"
     "T5,'A daughter must follow its parent (PCTYPE = P), within the NDAUGH tracers after it',/,"));
+static const Format kChainCarriedApart(fatal_layout(
+    "T5,'Tracer #',I2,' (',A5,') with TRTYPE = ',A2,' is in the decay chain of tracer #',I2,"
+    "' (',A5,') with TRTYPE = ',A2,/,"
+    "T5,'A chain carried irreversibly on a colloid (TRTYPE = SI) moves with it as a whole: ',"
+    "'all its members or none must be SI',/,"));
 static const Format kChainPastEnd(fatal_layout(
     "T5,'Tracer #',I2,' (',A5,') is a parent with NDAUGH = ',I3,' daughters, but only ',I3,"
     "' tracers follow it in TRACR',/,"));
@@ -144,6 +149,11 @@ void check_chain(RunState& rs, BlockState& b, int n) {
     const int p = b.chain_parent;
     if (role != "D" || t.IDPARE(n) != p || t.IDECSQ(n) != n - p)
       fatal(rs, kChainBroken, n, t.TRNAME(n), p, t.TRNAME(p), b.chain_last - p, p, n - p);
+    // A carried chain is decayed as a whole with its carrier and is never
+    // solved; a member solved on its own would grow from transforms no
+    // executive makes.
+    if ((t.TRTYPE(n) == "SI") != (t.TRTYPE(p) == "SI"))
+      fatal(rs, kChainCarriedApart, n, t.TRNAME(n), t.TRTYPE(n), p, t.TRNAME(p), t.TRTYPE(p));
   } else if (role == "D") {
     fatal(rs, kDaughterAlone, n, t.TRNAME(n), t.IDPARE(n));
   }

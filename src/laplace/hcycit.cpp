@@ -35,6 +35,7 @@
 #include "laplace/htout.h"
 #include "laplace/l_sofi.h"
 #include "laplace/laplace_assembly.h"
+#include "laplace/laplace_sources.h"
 #include "solvers/lineq.h"
 #include "tracer/dchain.h"
 #include "tracer/dispersion.h"
@@ -151,10 +152,14 @@ std::string not_a_number(RunState& rs, int n, const char* quantity, int e, doubl
                      " inverts to no number at the local time " + number("%.8E", tau) + " s");
 }
 
-// Elements the first phase inverts: the active ones and the decaying
-// boundary elements; every other keeps its state.
+// Elements the first phase inverts: those the window's solution moves, and
+// the known ones whose value decays. A known value that stays (inactive,
+// fixed-state or dry elements off the boundary decay) is kept as it is:
+// inverting its transform X/p would only add the inversion's error, e^-12
+// of it per window, and a prescribed state would creep from window to
+// window.
 bool inverted(const RunState& rs, int n, int e) {
-  return e <= rs.n.NEL_a || inverted_boundary_element(rs, n, e);
+  return !known_element(rs, e) || known_value_decays(rs, n, e);
 }
 
 // The row of element e's dissolved transforms, as HICTRM left them.
@@ -225,10 +230,16 @@ std::string dissolved_phase(RunState& rs, int n, const Window& w) {
   const RockTracerTable& RT = rs.rt;
   FixedArray<double, 12> f;
   for (int e = 1; e <= rs.n.NEL; ++e) {
-    if (!inverted(rs, n, e)) continue;
-    dissolved_row(rs, e, w.count);
-    if (const int j = invert(rs, w, rs.tr.X_Ref(n), f))
-      return not_a_number(rs, n, "the dissolved mass fraction", e, w.tau(j));
+    if (inverted(rs, n, e)) {
+      dissolved_row(rs, e, w.count);
+      if (const int j = invert(rs, w, rs.tr.X_Ref(n), f))
+        return not_a_number(rs, n, "the dissolved mass fraction", e, w.tau(j));
+    } else if (e <= rs.n.NEL_a) {
+      // Its equilibrium phases still follow its kept value.
+      for (int j = w.first; j <= w.last; ++j) f(j) = rs.et.XTR(e, n);
+    } else {
+      continue;
+    }
     const int m = rs.elem.MATERIAL(e);
     const double c = solid_factors(rs, e, secpar(rs, e, 1, 4)).s * RT.XFERMI(m, n);
     const bool eq1 = equilibrium(RT.NSORTP(m, n, 1)), eq2 = equilibrium(RT.NSORTP(m, n, 2));
@@ -279,7 +290,9 @@ std::string held_phase(RunState& rs, int n, const Window& w, int h) {
 // The decaying injections at the window's end, into `injected`, once per
 // window: every pass assembles from the fraction at the window's start. A
 // tracer mass rate (negative QTRAC) is inverted by its magnitude, which
-// keeps it a rate.
+// keeps it a rate. A "D" source of a tracer that does not decay keeps its
+// value: its transform is x/p, whose inversion would add e^-12 of it at
+// every window.
 std::string decaying_injections(RunState& rs, int n, const Window& w,
                                 std::vector<double>& injected) {
   GenerationTable& G = rs.gen;
@@ -293,7 +306,7 @@ std::string decaying_injections(RunState& rs, int n, const Window& w,
     const double x = G.QTRAC(g, n);
     injected[static_cast<size_t>(g - 1)] = x;
     // Only a source of an active element has its injection transformed.
-    if (!(G.GRATE(g) >= 0.0) || G.QCONC(g)[0] != 'D' || e < 1 || e > rs.n.NEL_a) continue;
+    if (!(G.GRATE(g) >= 0.0) || !injection_decays(rs, n, g) || e < 1 || e > rs.n.NEL_a) continue;
     const double sign = x < 0.0 ? -1.0 : 1.0;
     for (int k = 0; k <= w.count; ++k) d.row(k) = sign * G.QTRLAP(g, n, k);
     d.row(0) *= 0.5;
@@ -407,14 +420,17 @@ void HICTRM(RunState& rs, int k, cplx p, int n) {
   LaplaceWork& l = rs.lap;
   const double x_ref = rs.tr.X_Ref(n);
   const Array1<double>& RES = rs.prim.RES;
-  for (int i = 1; i <= rs.n.NEL_a; ++i)
-    l.FLAP(i, k) = k == 0 ? cplx(0.5 * x_ref * RES(i), 0.0)
-                          : x_ref * cplx(RES(2 * i - 1), RES(2 * i));
-  // The daughter reads FLAP2 of every element: those left out of the
-  // inversion hold the value the assembly held them at.
-  for (int i = rs.n.NEL_a + 1; i <= rs.n.NEL; ++i) {
-    const cplx v = held_transform(rs, n, i, p, k);
-    l.FLAP(i, k) = k == 0 ? 0.5 * v : v;
+  for (int i = 1; i <= rs.n.NEL; ++i) {
+    // A known element takes the value the assembly held it at, as its
+    // neighbours and the daughter see it; its own row, an identity that a
+    // source in it still changes, is not its value.
+    if (known_element(rs, i)) {
+      const cplx v = held_transform(rs, n, i, p, k);
+      l.FLAP(i, k) = k == 0 ? 0.5 * v : v;
+    } else {
+      l.FLAP(i, k) = k == 0 ? cplx(0.5 * x_ref * RES(i), 0.0)
+                            : x_ref * cplx(RES(2 * i - 1), RES(2 * i));
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/banner.h"
 #include "laplace/dehoog_inversion.h"
+#include "laplace/laplace_sources.h"
 #include "tracer/gradx.h"
 #include "common/name_format.h"
 #include "tracer/tracer_printout.h"
@@ -102,7 +103,7 @@ void sources(RunState& rs, int n, double tau, IntermediatePrintout& r) {
   print_gap(rs.files.out);
   for (int w = 1; w <= rs.n.NOGN; ++w) {
     if (!(g.GRATE(w) > 0.0)) continue;
-    const double cell = rs.elem.DXTR(g.IELG(w)), q = g.QTRINV(w);
+    const double cell = source_cell(rs, w), q = g.QTRINV(w);
     if (g.QTRAC(w, n) >= 0.0)
       print_source(rs, w, n, cell, q, g.GRATE(w), q * g.GRATE(w));
     else
@@ -137,10 +138,7 @@ void make_held_values(RunState& rs) {
 bool inverted_boundary_element(const RunState& rs, int n, int e) {
   const std::string& B = rs.trc.BoundB;
   const bool decaying_cell = B == "DT" || (!B.empty() && B[0] == 'V' && rs.elem.IBOUND(e) == "D");
-  if (!decaying_cell) return false;
-  const std::string_view role = rs.tr.PCTYPE(n);
-  if (role == "P") return rs.tr.ALAMDA(n) > 1.0e-20;
-  return role == "D" && n > 1 && rs.tr.ALAMDA(n - 1) > 1.0e-20;
+  return decaying_cell && decaying_chain_member(rs, n);
 }
 
 bool window_shows(const RunState& rs, int s, int j, double& t, double& tau) {
@@ -168,6 +166,11 @@ void print_intermediate_box(RunState& rs, int n, int s, double tau, double t) {
   const TracerTable& T = rs.tr;
   rs.files.out.write(kBox, n, T.TRNAME(n), T.TRTYPE(n), T.NTRDLT(s), T.NITERT(s), tau, t,
                      t / 86400.0);
+}
+
+double source_cell(const RunState& rs, int w) {
+  const int e = rs.gen.IELG(w);
+  return e >= 1 ? rs.elem.DXTR(e) : 0.0;
 }
 
 void intermediate_connections(RunState& rs, int n, int carrier) {

@@ -61,6 +61,9 @@ bool window_shows(const RunState& rs, int s, int j, double& t, double& tau);
 // The same, with the warning box when it is refused.
 IntermediatePrintout intermediate_time(RunState& rs, int s, int j, double& tau);
 void print_intermediate_box(RunState& rs, int n, int s, double tau, double t);
+// DXTR of source w's element as an intermediate printout lists it: 0 for a
+// source whose element the mesh does not have (IELG 0).
+double source_cell(const RunState& rs, int w);
 // The connection part of an intermediate printout of tracer n, from the
 // element values of t_j; for a solute on a colloid (`carrier` not 0) the
 // carrier's fluxes, its accessibility factors included, times n's mass ratio.

@@ -9,6 +9,7 @@
 #include "common/name_format.h"
 #include "flow/eos.h"
 #include "laplace/hpacon.h"
+#include "laplace/htout.h"
 #include "laplace/l_sofi.h"
 #include "laplace/laplace_sources.h"
 #include "laplace/lgradx.h"
@@ -103,20 +104,13 @@ bool is_fixed_state(const RunState& rs, int e) {
 bool is_dry(const RunState& rs, int e) { return std::min(1.0, rs.elem.SLOLD(e)) == 0.0; }
 
 // An element whose value is known: inactive, fixed-state or dry.
-bool is_known(const RunState& rs, int e) {
-  return e > rs.n.NEL_a || is_fixed_state(rs, e) || is_dry(rs, e);
-}
+bool is_known(const RunState& rs, int e) { return e > rs.n.NEL_a || holds_known_value(rs, e); }
 
 // 1/V of an element that takes flux terms into its own row, else 0.
 double flux_weight(const RunState& rs, int e) {
   if (e > rs.n.NEL_a || rs.elem.VOLUME(e) >= 1.0e20 || rs.elem.ELEM(e)[1] == '*' || is_dry(rs, e))
     return 0.0;
   return 1.0 / rs.elem.VOLUME(e);
-}
-
-bool boundary_decays(const RunState& rs, int e) {
-  const std::string& b = rs.trc.BoundB;
-  return b == "DT" || (!b.empty() && b[0] == 'V' && rs.elem.IBOUND(e)[0] == 'D');
 }
 
 // The transform of the known value of element e: its mass fraction held
@@ -126,21 +120,16 @@ template <class T>
 T known_value(const RunState& rs, int n, int e, const Parameter<T>& par) {
   const double X = rs.et.XTR(e, n);
   const T q = par.q;
-  const bool boundary = e > rs.n.NEL_a || is_fixed_state(rs, e);
-  if (!boundary || !boundary_decays(rs, e)) return X / q;
+  if (!known_value_decays(rs, n, e)) return X / q;
   const TracerTable& tr = rs.tr;
-  const char chain = tr.PCTYPE(n)[0];
   const double lambda = tr.ALAMDA(n);
-  if (chain == 'P' && lambda > 1.0e-20) return X / (q + lambda);
-  if (chain == 'D' && tr.ALAMDA(n - 1) > 1.0e-20) {
-    const double growth = tr.ALAMDA(n - 1) * (tr.MOLWT(n) / tr.MOLWT(n - 1));
-    const cplx parent = rs.lap.FLAP2(e, par.k);
-    if constexpr (kStehfest<T>)
-      return X / (q + lambda) + growth * parent.real() / (q + lambda);
-    else
-      return (X + growth * parent) / (q + lambda);
-  }
-  return X / q;
+  if (tr.PCTYPE(n)[0] == 'P') return X / (q + lambda);
+  const double growth = tr.ALAMDA(n - 1) * (tr.MOLWT(n) / tr.MOLWT(n - 1));
+  const cplx parent = rs.lap.FLAP2(e, par.k);
+  if constexpr (kStehfest<T>)
+    return X / (q + lambda) + growth * parent.real() / (q + lambda);
+  else
+    return (X + growth * parent) / (q + lambda);
 }
 
 SorbedPhaseSums<double>& sorbed_sums(RunState& rs, double) { return stehfest_sums(rs); }
@@ -214,7 +203,7 @@ void element_pass(RunState& rs, int n, const Parameter<T>& par, const Layout<T>&
                            P.real(), P.imag(), b.real(), b.imag());
       }
     }
-    if (is_fixed_state(rs, e) || S == 0) {
+    if (holds_known_value(rs, e)) {
       sys.append(e, e, T(1));
       sys.set_rhs(e, known_value(rs, n, e, par));
     } else {
@@ -308,7 +297,9 @@ void connection_pass(RunState& rs, int n, const Parameter<T>& par, const Layout<
     if constexpr (kStehfest<T>) {
       Fi = w * C.COVLFC(c) * C.FLO(c) * RT.F_C(mj, n);
       Fj = (1.0 - w) * C.COVLFC(c) * C.FLO(c) * RT.F_C(mi, n);
-      rs.sys.WORKR2(c) = Fi + Fj;
+      // The carrying flow of the printouts, which weight a colloid's between
+      // two rocks by the factor of the rock the flow enters themselves.
+      rs.sys.WORKR2(c) = !solute && mi != mj ? C.COVLFC(c) * C.FLO(c) : Fi + Fj;
     } else {
       Fi = w * C.COVLFC(c) * C.FLO(c);
       Fj = (1.0 - w) * C.COVLFC(c) * C.FLO(c);
@@ -420,8 +411,16 @@ void HMULTI(RunState& rs, int n, cplx p, int k, int pass) {
   finish(rs, n, par, sys);
 }
 
+bool holds_known_value(const RunState& rs, int e) { return is_fixed_state(rs, e) || is_dry(rs, e); }
+
 cplx held_transform(const RunState& rs, int n, int e, cplx p, int k) {
   return known_value(rs, n, e, Parameter<cplx>{p, k, 1});
+}
+
+bool known_element(const RunState& rs, int e) { return is_known(rs, e); }
+
+bool known_value_decays(const RunState& rs, int n, int e) {
+  return (e > rs.n.NEL_a || is_fixed_state(rs, e)) && inverted_boundary_element(rs, n, e);
 }
 
 void keep_window_start(RunState& rs, int n) {

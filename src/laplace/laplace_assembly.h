@@ -45,11 +45,23 @@ void LMULTI(RunState& rs, int n, double s, int k);
 // amounts at the window start from keep_window_start.
 void HMULTI(RunState& rs, int n, cplx p, int k, int pass);
 
+// Whether the assemblies hold element e at a known value (an identity row,
+// or no row): inactive, fixed-state or dry.
+bool known_element(const RunState& rs, int e);
+// Whether that known value of tracer n decays over the window, as a member
+// of its chain under the boundary decay (inactive or fixed-state elements);
+// else it is the mass fraction at the window's start.
+bool known_value_decays(const RunState& rs, int n, int e);
+
 // The transform at the De Hoog parameter p (index k) of the value at which
 // HMULTI holds element e of tracer n when its value is known (inactive,
 // fixed-state or dry): X/p, or under the boundary decay the chain member's
 // transform, from the parent's FLAP2(e, k).
 cplx held_transform(const RunState& rs, int n, int e, cplx p, int k);
+
+// Whether the row of active element e holds its known value (fixed-state,
+// or without water): nothing else, its sources included, enters that row.
+bool holds_known_value(const RunState& rs, int e);
 
 // Keeps SORB1(., n) and SORB2(., n) as tracer n's held amounts at the start
 // of the window, for its daughter's assembly. The De Hoog executive calls it

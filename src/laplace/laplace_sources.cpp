@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "laplace/laplace_assembly.h"
 #include "solvers/triads.h"
 
 namespace mirtal {
@@ -50,7 +51,11 @@ void sources(RunState& rs, int n, T q, int k) {
     const double V = rs.elem.VOLUME(e);
     const double u = 1.0 / V;
     const double rate = g.GRATE(j);
+    // An element held at its known value keeps it: a source in its row would
+    // make that row no equation of anything. What it injects is still kept.
+    const bool held = holds_known_value(rs, e);
     if (rate < 0) {
+      if (held) continue;
       const double d = stehfest ? u * rate : rate / V;
       if (complex_layout)
         add_complex_to_diagonal(rs, e, d);
@@ -60,10 +65,10 @@ void sources(RunState& rs, int n, T q, int k) {
     }
     const double x = g.QTRAC(j, n);
     T G = x / q;
-    if (g.QCONC(j)[0] == 'D') {
-      if (chain == 'P' && tr.ALAMDA(n) > 1.0e-20) {
+    if (injection_decays(rs, n, j)) {
+      if (chain == 'P') {
         G = decaying_injection(rs, n, n, q, x, T(0));
-      } else if (chain == 'D' && tr.ALAMDA(n - 1) > 1.0e-20) {
+      } else {
         T parent;
         if constexpr (stehfest)
           parent = g.QTRLAP(j, n - 1, k).real();
@@ -73,6 +78,7 @@ void sources(RunState& rs, int n, T q, int k) {
       }
     }
     g.QTRLAP(j, n, k) = G;
+    if (held) continue;
     T change;
     if constexpr (stehfest)
       change = x >= 0 ? -(u * rate * G) : u * G;
@@ -88,6 +94,17 @@ void sources(RunState& rs, int n, T q, int k) {
 }
 
 }  // namespace
+
+bool decaying_chain_member(const RunState& rs, int n) {
+  const TracerTable& tr = rs.tr;
+  const char chain = tr.PCTYPE(n)[0];
+  return (chain == 'P' && tr.ALAMDA(n) > 1.0e-20) ||
+         (chain == 'D' && n > 1 && tr.ALAMDA(n - 1) > 1.0e-20);
+}
+
+bool injection_decays(const RunState& rs, int n, int j) {
+  return rs.gen.QCONC(j)[0] == 'D' && decaying_chain_member(rs, n);
+}
 
 double X_LAPL(RunState& rs, int n, int m, double s, double A, double B) {
   static VersionMark mark;

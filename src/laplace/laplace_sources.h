@@ -24,9 +24,17 @@ double X_LAPL(RunState& rs, int n, int m, double s, double A, double B);
 // member n - 1.
 cplx XH_LAPL(RunState& rs, int n, int f, cplx p, double x0, cplx F);
 
+// Whether tracer n decays as a member of its chain where its value is
+// prescribed: a decaying parent, or the daughter of one.
+bool decaying_chain_member(const RunState& rs, int n);
+// Whether source j injects tracer n as a decaying value (QCONC "D" of a
+// decaying chain member): its transform is then the chain member's, else x/q.
+bool injection_decays(const RunState& rs, int n, int j);
+
 // LQTRCR: the sources of tracer n at the Stehfest parameter s (index k)
 // added to RES and to the diagonal triads (triad e of element e), and
-// QTRLAP(., n, k). Sources without an active element are skipped.
+// QTRLAP(., n, k). Sources without an active element are skipped; the row
+// of an element held at its known value takes none.
 void LQTRCR(RunState& rs, int n, double s, int k);
 
 // HQTRCR: the same at the De Hoog parameter p; k = 0 writes the real

@@ -248,12 +248,18 @@ void Window::held_phases(int k, double s) {
 }
 
 // The inactive elements that decay as members of their chain: their
-// transform at k, for the sum and for the daughter.
+// transform at k, for the sum and for the daughter. The daughter reads
+// FLAP2 of every inactive element it inverts, which may be one that this
+// tracer holds (its own parent does not decay): that one gets the transform
+// it is held at, X/s.
 void Window::boundary_transforms(int k, double s) {
   LaplaceWork& l = rs_.lap;
   const int other = rs_.tr.PCTYPE(n_)[0] == 'D' ? n_ - 1 : n_;
   for (int e = rs_.n.NEL_a + 1; e <= rs_.n.NEL; ++e) {
-    if (!inverted_boundary_element(rs_, n_, e)) continue;
+    if (!inverted_boundary_element(rs_, n_, e)) {
+      l.FLAP2(e, k) = cplx(rs_.et.XTR(e, n_) / s, 0.0);
+      continue;
+    }
     const double X = X_LAPL(rs_, n_, other, s, rs_.et.XTR(e, n_), l.FLAP2(e, k).real());
     l.FLAP2(e, k) = cplx(X, 0.0);
     rs_.elem.DXTR(e) += w_->VSTEHF(k) * X;

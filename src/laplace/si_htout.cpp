@@ -38,7 +38,7 @@ void sources(RunState& rs, int n) {
   print_gap(rs.files.out);
   for (int w = 1; w <= rs.n.NOGN; ++w) {
     if (!(g.GRATE(w) > 0.0 && g.QTRAC(w, n) > 0.0)) continue;
-    print_source(rs, w, n, rs.elem.DXTR(g.IELG(w)), g.QTRINV(w), g.GRATE(w),
+    print_source(rs, w, n, source_cell(rs, w), g.QTRINV(w), g.GRATE(w),
                  g.GRATE(w) * g.QTRINV(w) * g.QTRAC(w, n));
   }
 }

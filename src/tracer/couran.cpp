@@ -33,7 +33,9 @@ void COURAN_DTMAX(RunState& rs, int flag, int mode, int tracer) {
 
   if (mode == 1) {
     // After the first step the limits stand as the tracer executive left them.
-    if (rs.step.KCYC <= 1) {
+    // A run restarted from a saved state goes on counting its steps, but has
+    // no limits yet at its own first step: without them no tracer would move.
+    if (rs.step.KCYC <= 1 || rs.step.KC == 1) {
       for (int64_t j = 1; j <= rs.n.NCON; ++j)
         if (takes_part(rs, j)) b = std::min(b, courant_step(rs, j));
       for (int t = 1; t <= rs.n.NTRACR; ++t)

@@ -84,7 +84,7 @@ void sources(RunState& rs, int n, int c) {
   for (int w = 1; w <= rs.n.NOGN; ++w) {
     if (!(g.GRATE(w) > 0.0 && g.QTRAC(w, n) > 0.0)) continue;
     rs.files.out.write(kSource(rs), g.SRCELM(w), g.SOURCE(w),
-                       rs.tr.TRNAME(n), source_fraction(rs, w, n), g.QTRAC(w, n), g.GRATE(w),
+                       rs.tr.TRNAME(n), source_cell_fraction(rs, w, n), g.QTRAC(w, n), g.GRATE(w),
                        g.GRATE(w) * g.QTRAC(w, c) * g.QTRAC(w, n));
   }
 }

@@ -224,7 +224,11 @@ int newton(RunState& rs, int n, const TracerCalls& calls, double WF, double WS, 
     if (iteration == 1) {
       for (int i = 1; i <= rs.n.NEL; ++i) {
         FLAP2(i, 0) = cplx(rs.et.XTR(i, n), rs.et.SORB1(i, n));
-        FLAP2(i, 1) = sc ? FLAP2(i, 3) : cplx(rs.et.SORB2(i, n), 0.0);
+        // What a solute holds on its carrier at the sub-step's start is its
+        // own last pair: column 3 is shared, and every other tracer's commit
+        // (its carrier's, first in each window) writes it; it is also
+        // weighted between two sub-steps rather than a held amount.
+        FLAP2(i, 1) = sc ? rs.lap.FLAP(i, n) : cplx(rs.et.SORB2(i, n), 0.0);
         rs.prim.DX(int64_t(i - 1) * stride + 1) = 0.0;
         rs.prim.DX(int64_t(i - 1) * stride + 2) = 0.0;
         rs.elem.DXTR(i) = 0.0;
@@ -326,6 +330,10 @@ void commit(RunState& rs, int n, double WS) {
     ET.SORB2(i, n) = S2 < 1.0e-99 ? 0.0 : S2;
     FLAP(i, n) = cplx(C1, C2);
   }
+  // The boundary elements this tracer holds unchanged: a decaying daughter
+  // grows from what it holds there, not from what an earlier tracer left.
+  for (int i = last + 1; i <= rs.n.NEL; ++i)
+    FLAP2(i, 2) = cplx(ET.XTR(i, n), ET.SORB1(i, n) + ET.SORB2(i, n));
 }
 
 // The next step limit of the tracer, also when the run has no end time.

@@ -128,7 +128,9 @@ void element_terms(RunState& rs, int n, double WS, int iteration, double ratio) 
               L * rs.et.XTR(i, carrier) + rs.et.SORB1(i, carrier) + rs.et.SORB2(i, carrier);
           T_SOFI(rs, i, n, rc, rho * rc, rho, mu, pseudo_rock, 1, X, 1,
                  FLAP2(i, 1).real() + FLAP2(i, 1).imag(), o1, o2, o3);
-          M[c] += o1 + o2;
+          // As on the rock: a kinetic amount on the colloid enters through its
+          // transfer alone; held as well, it would be counted (and decayed) twice.
+          M[c] += o1;
           Tk[c][2] = o3;
         }
       }

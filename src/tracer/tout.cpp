@@ -89,7 +89,7 @@ void sources(RunState& rs, int n) {
   print_gap(rs.files.out);
   for (int w = 1; w <= rs.n.NOGN; ++w) {
     if (!(g.GRATE(w) > 0.0)) continue;
-    const double cell = source_fraction(rs, w, n), q = g.QTRAC(w, n);
+    const double cell = source_cell_fraction(rs, w, n), q = g.QTRAC(w, n);
     // A negative injected fraction stands for the tracer's own injection rate.
     if (q < 0.0)
       print_source_rate(rs, w, n, cell, std::fabs(q));

@@ -164,10 +164,11 @@ ConnectionFlux connection_flux(const RunState& rs, const FluxBasis& f, int64_t c
 
   x.dispersive = rs.n.NACTDI >= 1 ? R * C.AREA(c) * dispersion_along(rs, c, *f.gradient) : 0.0;
   if (two_rocks) {
-    // Between two rocks the colloid disperses with the factor of the
-    // upstream side. Only the De Hoog executive lists the upstream element
-    // of the dispersive flux; after a time-domain or Stehfest step the side
-    // the flow comes from is taken, as for the advective flux.
+    // Between two rocks the colloid disperses with the factor of the side
+    // the flux enters. Only the De Hoog executive lists that element for the
+    // dispersive flux (the second one when it runs from the first into it);
+    // after a time-domain or Stehfest step the rock the flow enters is
+    // taken, as for the advective flux.
     const bool second = f.dehoog ? C.IWORK5(c) == e2 : C.FLO(c) < 0.0;
     x.dispersive *= rs.rt.F_C(second ? r2 : r1, f.tracer);
   }
@@ -279,7 +280,7 @@ void print_source_rate(RunState& rs, int w, int n, double cell, double rate) {
                      rs.tr.TRNAME(n), cell, rate);
 }
 
-double source_fraction(const RunState& rs, int w, int n) {
+double source_cell_fraction(const RunState& rs, int w, int n) {
   const int e = rs.gen.IELG(w);
   return e >= 1 ? rs.et.XTR(e, n) : 0.0;
 }

@@ -102,9 +102,9 @@ void print_carried_row(RunState& rs, int e, double decay_fraction, double ratio,
 void print_source(RunState& rs, int w, int n, double cell, double fraction, double water,
                   double rate);
 void print_source_rate(RunState& rs, int w, int n, double cell, double rate);
-// The mass fraction of tracer n in source w's element, as the source lines
-// list it: 0 for a source whose element the mesh does not have (IELG 0).
-double source_fraction(const RunState& rs, int w, int n);
+// XTR(IELG(w), n) as the source lines list it: 0 for a source whose element
+// the mesh does not have (IELG 0), which the run goes on without.
+double source_cell_fraction(const RunState& rs, int w, int n);
 
 // The carrier colloid of a solute that sorbs on one ("SC", "SI").
 inline int carrier_of(const RunState& rs, int n) { return rs.tr.NADDID(n); }

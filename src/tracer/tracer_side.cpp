@@ -12,6 +12,7 @@
 #include "tracer/couran.h"
 #include "tracer/dchain.h"
 #include "tracer/neighbour_index.h"
+#include "tracer/tracer_printout.h"
 
 namespace mirtal {
 namespace {
@@ -110,11 +111,45 @@ void steady_clock(RunState& rs, double TTRST, double window_end) {
   st.DELT = TIMAX != 0.0 ? std::min(DTTR1, TGAP) : DTTR1;
 }
 
+// The tracers solve in the flow's increments and leave their own residual:
+// the flow printouts after them show the flow step's. Kept in storage made
+// once, restored on every way out of the dispatch.
+class FlowNewtonState {
+ public:
+  explicit FlowNewtonState(RunState& rs) : rs_(rs) {
+    std::vector<double>& dx = rs.tracer.time_domain.flow_DX;
+    const int64_t n = int64_t{rs.NPRIM} * rs.n.NEL;
+    if (dx.size() != static_cast<size_t>(n)) dx.assign(static_cast<size_t>(n), 0.0);
+    for (int64_t i = 1; i <= n; ++i) dx[static_cast<size_t>(i - 1)] = rs.prim.DX(i);
+    RERM_ = rs.step.RERM;
+    NER_ = rs.step.NER;
+    KER_ = rs.step.KER;
+  }
+  ~FlowNewtonState() {
+    const std::vector<double>& dx = rs_.tracer.time_domain.flow_DX;
+    for (size_t i = 0; i < dx.size(); ++i) rs_.prim.DX(static_cast<int64_t>(i) + 1) = dx[i];
+    rs_.step.RERM = RERM_;
+    rs_.step.NER = NER_;
+    rs_.step.KER = KER_;
+  }
+  FlowNewtonState(const FlowNewtonState&) = delete;
+  FlowNewtonState& operator=(const FlowNewtonState&) = delete;
+
+ private:
+  RunState& rs_;
+  double RERM_;
+  int NER_, KER_;
+};
+
 std::string dispatch(RunState& rs, const TracerCalls& calls, const LaplaceExecutives& laplace) {
   StepState& st = rs.step;
+  const FlowNewtonState flow_newton(rs);
   step_limits(rs);
-  // In the first step the tracers see the converged state at both ends.
-  if (st.KCYC == 1) copy_step_start(rs);
+  // In the first step the tracers see the converged state at both ends. So
+  // does the first step of a restarted run: no flow of its own came before
+  // it, and the zero flow its start copied would carry the tracers along at
+  // an interpolated speed, with a flow change that is none.
+  if (st.KCYC == 1 || st.KC == 1) copy_step_start(rs);
   st.MINDLT = 1000000;
   const double TTRST = steady(rs) ? st.SUMTIM : st.SUMTIM - st.DELTEX;
   // A transient step has ended where the flow stands; a steady one ends
@@ -136,13 +171,48 @@ std::string dispatch(RunState& rs, const TracerCalls& calls, const LaplaceExecut
   return {};
 }
 
+// The connection fluxes of a printout come from the carrying flows and the
+// dispersion tensor left by the latest DTNSOR and assembly: the tracer
+// solved last, with its velocity factors and diffusion. At a print time
+// every tracer gets its own again (a carried solute its carrier's), at the
+// end of the step or window where the tracers stand. A flow step that
+// failed (KON not 2) has no converged field: the printouts of the failure
+// exit keep what the last tracer step left.
+void own_flow_field(RunState& rs, const TracerCalls& calls, int n) {
+  if (!connection_part_runs(rs) || rs.step.KON != 2) return;
+  const int s = rs.tr.TRTYPE(n) == "SI" ? carrier_of(rs, n) : n;
+  calls.DTNSOR(rs, s, 1.0, 1.0);
+  // The carrying mass flow, as the assembly leaves it; the Stehfest one
+  // weights each end's share by the accessibility of the rock it enters,
+  // except a colloid's between two rocks, which the printout weights itself.
+  const bool shares = laplace_space(rs) && steady(rs) && rs.trc.LPTYPE == "STFS";
+  const bool solute = rs.tr.TRTYPE(s)[0] == 'S';
+  const ConnectionTable& C = rs.conn;
+  for (int64_t j = 1; j <= rs.n.NCON; ++j) {
+    if (!takes_part(rs, j)) continue;
+    double q = C.COVLFC(j) * C.FLO(j);
+    const bool two_rocks = rs.elem.MATERIAL(C.IEL1(j)) != rs.elem.MATERIAL(C.IEL2(j));
+    if (shares && (solute || !two_rocks)) {
+      const double w = C.UPWT(j);
+      q *= w * rs.rt.F_C(rs.elem.MATERIAL(C.IEL2(j)), s) +
+           (1.0 - w) * rs.rt.F_C(rs.elem.MATERIAL(C.IEL1(j)), s);
+    }
+    rs.sys.WORKR2(j) = q;
+  }
+}
+
+void print_tracer(RunState& rs, const TracerCalls& calls, int n) {
+  own_flow_field(rs, calls, n);
+  calls.TOUT(rs, n);
+}
+
 void printouts(RunState& rs, const TracerCalls& calls) {
-  for (int n = 1; n <= rs.n.NTRACR; ++n) calls.TOUT(rs, n);
+  for (int n = 1; n <= rs.n.NTRACR; ++n) print_tracer(rs, calls, n);
 }
 
 void switch_actions(RunState& rs, const TracerCalls& calls) {
   for (int n = 1; n <= rs.n.NTRACR; ++n) {
-    calls.TOUT(rs, n);
+    print_tracer(rs, calls, n);
     if (laplace_space(rs)) rs.tr.DTMAX(n) = kNoLimit;
   }
   StepState& st = rs.step;

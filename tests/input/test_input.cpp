@@ -385,6 +385,43 @@ TEST(EndOfInput, NonlinearSorptionInLaplaceSpaceIsRefused) {
   }
 }
 
+// A solute held on its carrier colloid ("SC") in proportion to the
+// colloid's amount has no Laplace-space form either: refused there; one
+// carried irreversibly ("SI") and the time domain pass.
+TEST(EndOfInput, SoluteSorbingOnAColloidInLaplaceSpaceIsRefused) {
+  struct Case {
+    const char* type;
+    int LPLACE;
+    bool refused;
+  };
+  for (const Case& c : {Case{"SC", 1, true}, Case{"SI", 1, false}, Case{"SC", 0, false}}) {
+    Deck d("");
+    d.rs.n.NTRACR = 2;
+    d.rs.n.NM = 1;
+    d.rs.trc.LPLACE = c.LPLACE;
+    d.rs.par.TIMAX = 1.0e9;
+    d.rs.tr.TRNAME.set(1, "COLLO");
+    d.rs.tr.TRTYPE.set(1, "PC");
+    d.rs.tr.TRNAME.set(2, "IODIN");
+    d.rs.tr.TRTYPE.set(2, c.type);
+    d.rs.tr.NADDID(2) = 1;
+    InputState in;
+    in.tracr_flag = 1;
+    const std::string what = std::string(c.type) + " LPLACE " + std::to_string(c.LPLACE);
+    EXPECT_EQ(d.end(in), c.refused ? 1 : -1) << what;
+    EXPECT_EQ(d.out(),
+              c.refused
+                  ? banner(kTitle33,
+                           {blanks(9) + "Tracer # 2 (IODIN) sorbs on its carrier colloid, tracer "
+                                        "# 1 (COLLO), in proportion to the colloid mass fraction,",
+                            blanks(9) + "which the Laplace-space formulation (LPLACE = 1) cannot "
+                                        "represent: use LPLACE = 0"},
+                           kClosing32)
+                  : "")
+        << what;
+  }
+}
+
 TEST(EndOfInput, PrintFractionsDefaultOnlyWithoutTimes) {
   Deck d("");
   d.rs.par.NTPRNT = 2;

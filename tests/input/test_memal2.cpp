@@ -134,6 +134,12 @@ TEST_F(Memal2Test, LaplaceArrayExtents) {
       {"stehfest", 2, 1, "STFS", 18, 18, 18, 1, 1, {1, 1}, {1, 1}, {1, 1}, {1, 1}, 1},
       {"hoog", 2, 1, "HOOG", 6, 12, 12, 121, 110, {0, 20}, {-1, 20}, {0, 20}, {-1, 10}, 4},
       {"hoog 12", 2, 1, "HOOG", 12, 24, 24, 169, 156, {0, 24}, {-1, 24}, {0, 24}, {-1, 12}, 4},
+      // The time-domain steps before the flow is steady keep a FLAP column
+      // per tracer.
+      {"stehfest, more tracers than terms", 12, 1, "STFS", 10, 12, 10, 1, 1, {1, 1}, {1, 1},
+       {1, 1}, {1, 1}, 1},
+      {"hoog, more tracers than parameters", 14, 1, "HOOG", 5, 14, 10, 121, 110, {0, 20},
+       {-1, 20}, {0, 20}, {-1, 10}, 4},
   };
   for (const Case& c : cases) {
     first_stage(c.ntrcmx);

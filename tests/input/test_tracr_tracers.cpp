@@ -275,6 +275,13 @@ TEST(TracrTracers, Refusals) {
   d_late.MOLWT = "10.";
   TracerRec s_si = T("SORBI", "SI", "N");
   s_si.NADDID = 1;
+  TracerRec si_parent = T("PAREN", "SI", "P", 2);
+  si_parent.NDAUGH = 1;
+  si_parent.NADDID = 1;
+  si_parent.MOLWT = "10.";
+  TracerRec so_daughter = T("DAUGH", "SO", "D", 2);
+  so_daughter.IDECSQ = 1;
+  so_daughter.MOLWT = "10.";
   const std::string col = colloid("1.E-7", "1.");
   auto run = [](int ntr, std::initializer_list<std::string> recs, Options2 o2 = {}) {
     Options1 o1;
@@ -397,6 +404,13 @@ TEST(TracrTracers, Refusals) {
                     "another solute with TRTYPE = SC"),
        test::tab(5, "The solutes sorbing/sorbed on a colloid must follow it directly, all with the "
                     "same TRTYPE")},
+      kC32);
+  add("carried chain with a daughter solved on its own",
+      run(3, {pcs.record(), col, si_parent.record(), so_daughter.record()}), kTitle33,
+      {test::tab(5, "Tracer # 3 (DAUGH) with TRTYPE = SO is in the decay chain of tracer # 2 "
+                    "(PAREN) with TRTYPE = SI"),
+       test::tab(5, "A chain carried irreversibly on a colloid (TRTYPE = SI) moves with it as a "
+                    "whole: all its members or none must be SI")},
       kC32);
   for (Case& c : cases) {
     EXPECT_EQ(c.k->run(), 1) << c.what;

@@ -249,6 +249,71 @@ TEST_P(Chain, ParentAndDaughterFollowTheirBalancesAndBoundaryCellsDecayByTheRule
 
 INSTANTIATE_TEST_SUITE_P(BoundaryRules, Chain, ::testing::Values("DT", "CT"));
 
+// ---- Elements held at a known value ----------------------------------------
+
+// A fixed-state inlet E1 (its volume) feeds the cell E2 through the flow q,
+// which goes on into E3, fixed-state by its name and holding an injection
+// source; E4 holds no water. In the cell A V X2' = q X1 - (q + lambda A V) X2.
+// What the known elements hold does not move: they keep their state exactly,
+// the source in E3 included; under the boundary decay the fixed-state ones
+// decay as the inverse of their transforms X/(p + lambda), the dry one keeps
+// its value.
+class KnownElements : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KnownElements, HoldTheirStateOrDecayAsTheirTransform) {
+  const std::string boundary = GetParam();
+  const bool decaying = boundary == "DT";
+  DeHoogRun run(LaplaceSizes{4, 4, 2, 1, 1, 1, 20});
+  RunState& rs = run.rs;
+  rs.trc.BoundB = boundary;
+  rs.tr.PCTYPE.set(1, "P");
+  rs.tr.ALAMDA(1) = kLambda;
+  rs.tr.X_Ref(1) = 1.0e-6;
+  rs.elem.VOLUME(1) = 1.0e21;
+  rs.elem.ELEM.set(3, "E*003");
+  rs.elem.SLOLD(4) = 0.0;
+  const double q = 6.0e-3, V = 2.0;
+  run.connect(1, 2, 1, 0.5, 0.5, 1.0, q, 0.0);
+  run.connect(2, 3, 2, 0.5, 0.5, 1.0, q, 0.0);
+  rs.conn.UPWT.fill(0.0);  // each connection carries its second element's value
+  run.source(1, 3, 1.0, 'C', {5.0e-6});
+  const std::vector<double> known0 = {1.0e-6, 2.0e-6, 3.0e-6};
+  rs.et.XTR(1, 1) = known0[0];
+  rs.et.XTR(3, 1) = known0[1];
+  rs.et.XTR(4, 1) = known0[2];
+  rs.et.XTR(2, 1) = 4.0e-7;
+  run.link();
+
+  const double r = q / (kA * V);
+  Matrix K(2);  // (X1, X2)
+  K(0, 0) = decaying ? -kLambda : 0.0;
+  K(1, 0) = r;
+  K(1, 1) = -(r + kLambda);
+  auto decay = [&](double t) { return std::vector<double>{decaying ? std::exp(-kLambda * t) : 1.0}; };
+  double start = 0.0;
+  std::vector<double> fraction = {1.0};  // of the known elements' start values
+  for (double W : {4.0e4, 1.0e5, 6.0e4}) {
+    const std::vector<double> y0 = {rs.et.XTR(1, 1), rs.et.XTR(2, 1)};
+    run.window(1, start, W);
+    ASSERT_EQ(HCYCIT(rs, 1), "");
+    start += W;
+    const std::string at = boundary + " at " + std::to_string(start);
+    if (decaying) {
+      fraction[0] *= inverted(decay, W, W)[0];
+      expect_close(rs.et.XTR(1, 1), known0[0] * fraction[0], known0[0], 1e-9, at + " inlet");
+      expect_close(rs.et.XTR(3, 1), known0[1] * fraction[0], known0[1], 1e-9, at + " outlet");
+    } else {
+      EXPECT_EQ(rs.et.XTR(1, 1), known0[0]) << at;
+      EXPECT_EQ(rs.et.XTR(3, 1), known0[1]) << at;
+    }
+    EXPECT_EQ(rs.et.XTR(4, 1), known0[2]) << at;
+    const std::vector<double> y = inverted([&](double t) { return evolve(K, t, y0); }, W, W);
+    expect_close(rs.et.XTR(2, 1), y[1], known0[0], 1e-9, at + " cell");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BoundaryRules, KnownElements, ::testing::Values("CT", "DT"));
+
 // ---- A filtered colloid ------------------------------------------------------
 
 // Kinetic filtration (model 9, rates given: KCOMOD 2) in a closed cell:
@@ -635,7 +700,7 @@ TEST(DeHoogExecutive, CarriedSoluteDecaysAlongTheWindowWithItsCarrier) {
 // decays ("D") into an active element and the source is no production well;
 // a tracer mass rate (negative) stays one.
 TEST(DeHoogExecutive, DecayingInjectionsAreCarriedToTheWindowsEnd) {
-  DeHoogRun run(LaplaceSizes{2, 1, 0, 1, 1, 5, 20});
+  DeHoogRun run(LaplaceSizes{2, 1, 0, 1, 2, 5, 20});
   RunState& rs = run.rs;
   rs.tr.PCTYPE.set(1, "P");
   rs.tr.ALAMDA(1) = kLambda;
@@ -665,6 +730,16 @@ TEST(DeHoogExecutive, DecayingInjectionsAreCarriedToTheWindowsEnd) {
     const Source& q = sources[g - 1];
     const double want = q.decays ? q.x * carried : q.x;
     EXPECT_NEAR(rs.gen.QTRAC(g, 1), want, 1e-10 * std::fabs(q.x)) << "source " << g;
+  }
+  // A stable tracer injected by the same "D" sources keeps its fractions
+  // exactly, window after window.
+  rs.tr.X_Ref(2) = 1.0e-6;
+  for (int g = 1; g <= 5; ++g) rs.gen.QTRAC(g, 2) = sources[g - 1].x;
+  for (int window = 0; window < 3; ++window) {
+    run.window(2, window * W, W);
+    ASSERT_EQ(HCYCIT(rs, 2), "");
+    for (int g = 1; g <= 5; ++g)
+      EXPECT_EQ(rs.gen.QTRAC(g, 2), sources[g - 1].x) << "source " << g << ", window " << window;
   }
 }
 

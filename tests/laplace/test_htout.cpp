@@ -350,6 +350,25 @@ TEST(HtoutSources, TracerMassRateShowsItsMagnitude) {
                                            E(-w.p.rs.gen.QTRINV(1), 15, 8) + " kg/s");
 }
 
+// A source whose element the mesh does not have (IELG 0) is skipped by the
+// assembly, so its transforms are 0; it is listed with no cell value.
+TEST(HtoutSources, SourceOutsideTheMeshHasNoCellValue) {
+  Window w("SO", 5, 1);
+  w.p.source(1, 2, "INJ 1", 2.0);
+  w.p.rs.gen.IELG(1) = 0;
+  w.p.rs.gen.SRCELM.set(1, "XYZ 9");
+  w.p.rs.gen.QTRAC(1, 1) = 1.0e-3;
+  for (int k = 0; k <= 2 * w.p.rs.trc.NITR; ++k) w.p.rs.gen.QTRLAP(1, 1, k) = 0.0;
+  ASSERT_EQ(HTOUT(w.p.rs, 1, 2).outcome, Outcome::printed);
+  const auto v = w.p.listing_lines();
+  expect_records({v.end() - 3, v.end()},
+                 {" ELEMENT XYZ 9,   SOURCE INJ 1, TRACER Sol 1",
+                  " ---   Cell Mass Fraction = " + E(0.0, 15, 8) + blanks(5) +
+                      "   Injection Mass Fraction  = " + E(0.0, 15, 8),
+                  "       H2O Injection Rate = " + E(2.0, 15, 8) + " kg/s" +
+                      "   Tracer Injection Rate    = " + E(0.0, 15, 8) + " kg/s"});
+}
+
 // A source whose injected fraction inverts to no number is reported with
 // its element, and no source line shows a value for it.
 TEST(HtoutSources, NotANumberIsReportedNotPrinted) {
@@ -660,6 +679,25 @@ TEST(SiHtout, CarriedSoluteFollowsItsCarriersPrintout) {
     expect_records(v, want);
     expect_records(lines_of(k.p.plot(2)), plot);
   }
+}
+
+// The carried solute's source outside the mesh (IELG 0): no cell value.
+TEST(SiHtout, SourceOutsideTheMeshHasNoCellValue) {
+  Carried k(5);
+  k.p.rs.gen.IELG(1) = 0;
+  k.p.rs.gen.SRCELM.set(1, "XYZ 9");
+  for (int g = 1; g <= 3; ++g)
+    for (int j = 0; j <= 2 * k.p.rs.trc.NITR; ++j) k.p.rs.gen.QTRLAP(g, 1, j) = 0.0;
+  ASSERT_EQ(HTOUT(k.p.rs, 1, 1).outcome, Outcome::printed);
+  k.p.clear_listing();
+  ASSERT_EQ(HTOUT(k.p.rs, 2, 1).outcome, Outcome::printed);
+  const auto v = k.p.listing_lines();
+  expect_records({v.end() - 3, v.end()},
+                 {" ELEMENT XYZ 9,   SOURCE INJ 1, TRACER Rn  2",
+                  " ---   Cell Mass Fraction = " + E(0.0, 15, 8) + blanks(5) +
+                      "   Injection Mass Fraction  = " + E(0.0, 15, 8),
+                  "       H2O Injection Rate = " + E(3.0, 15, 8) + " kg/s" +
+                      "   Tracer Injection Rate    = " + E(0.0, 15, 8) + " kg/s"});
 }
 
 TEST(SiHtout, CarriersTimesAndVersionRecords) {

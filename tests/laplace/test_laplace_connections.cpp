@@ -14,6 +14,7 @@
 #include "laplace/laplace_assembly.h"
 #include "laplace/laplace_system.h"
 #include "solvers/lineq.h"
+#include "tracer/tracer_printout.h"
 
 namespace mirtal::test {
 namespace {
@@ -27,17 +28,22 @@ void expect_system(RunState& rs, const Balance<T>& B, double x_ref) {
 }
 
 // A true colloid through E1 (rock 1), E2 (rock 2) and E3 (rock 1), with
-// the accessibility factors 0.6 and 0.9 of the two rocks.
+// the accessibility factors 0.6 and 0.9 of the two rocks, or along other
+// links of nel elements, all but E2 in rock 1.
 struct Colloid : LaplaceSystem {
   struct Link {
     int a, b;
     double flo, upwt, dispersion;
     int upstream;  // IWORK5: the upstream element the first pass found
   };
-  const std::vector<Link> links = {{1, 2, -1.0e-3, 0.8, 1.0e-6, 2}, {3, 2, 2.0e-3, 0.3, 2.0e-6, 3}};
+  static std::vector<Link> two_links() {
+    return {{1, 2, -1.0e-3, 0.8, 1.0e-6, 2}, {3, 2, 2.0e-3, 0.3, 2.0e-6, 3}};
+  }
+  const std::vector<Link> links;
   const double fc[2] = {0.6, 0.9};
 
-  explicit Colloid(bool in_table) : LaplaceSystem({3, 3, 2, 2, 1, 0, 20}) {
+  explicit Colloid(bool in_table, std::vector<Link> along = two_links(), int nel = 3)
+      : LaplaceSystem({nel, nel, int(along.size()), 2, 1, 0, 20}), links(std::move(along)) {
     rs.tr.TRTYPE.set(1, "TC");
     rs.tr.X_Ref(1) = 1.0e-6;
     rs.elem.MATERIAL(2) = 2;
@@ -197,10 +203,41 @@ TEST(LaplaceConnections, SurfaceDiffusionOfTheWholeHeldPhases) {
   }
 }
 
-// E2 of a column E1 - E2 - E3 with advection and dispersion, changed by each
-// case. A fixed-state element holds the transform of its value, decaying
-// under the boundary decay; an element without water holds its value as it
-// is; one of volume exactly 1e20 keeps its balance but takes no flux.
+// What the tracer printout shows of a Stehfest system's advection: the
+// colloid's flux of each connection, the upstream element's value carried
+// by the flow and weighted by the accessibility factor of the rock the flow
+// enters, between two rocks (in either direction) and within one.
+TEST(LaplaceConnections, ColloidFluxesThePrintoutShows) {
+  // Fully upstream: the first element when the flow leaves it. E4 is in
+  // rock 1 as E1 and E3 are.
+  Colloid t(true,
+            {{1, 2, -1.0e-3, 1.0, 0.0, 1}, {3, 2, 2.0e-3, 0.0, 0.0, 2}, {3, 4, -3.0e-3, 1.0, 0.0, 3}},
+            4);
+  RunState& rs = t.rs;
+  const double X[4] = {1.0e-4, 2.0e-4, 3.0e-4, 4.0e-4};
+  for (int e = 1; e <= 4; ++e) rs.et.XTR(e, 1) = X[e - 1];
+  LMULTI(rs, 1, 1.0e-6, 1);
+
+  Array1<double> gradient;
+  ASSERT_TRUE(gradient.allocate(rs.NGRWRK));
+  FluxBasis f;
+  f.X = ElementValues(rs.et.XTR, 1);
+  f.gradient = &gradient;
+  f.tracer = 1;
+  f.colloid = true;
+  for (size_t c = 0; c < t.links.size(); ++c) {
+    const Colloid::Link& l = t.links[c];
+    const int from = l.flo < 0 ? l.a : l.b, to = l.flo < 0 ? l.b : l.a;
+    const double want = l.flo * X[from - 1] * t.FC(to);
+    EXPECT_DOUBLE_EQ(connection_flux(rs, f, int64_t(c + 1)).advective, want) << c + 1;
+  }
+}
+
+// E2 of a column E1 - E2 - E3 with advection and dispersion, a production
+// and an injection, changed by each case. A fixed-state element holds the
+// transform of its value, decaying under the boundary decay, and so takes
+// no source; an element without water holds its value as it is; one of
+// volume exactly 1e20 keeps its balance but takes no flux.
 TEST(LaplaceConnections, ElementsThatHoldTheirValue) {
   struct Case {
     std::string what, name;
@@ -217,7 +254,7 @@ TEST(LaplaceConnections, ElementsThatHoldTheirValue) {
   for (const Case& c : cases) {
     for (int flavour = 0; flavour < 2; ++flavour) {
       SCOPED_TRACE(c.what + (flavour == 0 ? ", Stehfest" : ", De Hoog"));
-      LaplaceSystem t({3, 3, 2, 1, 1, 0, 20}, c.what);
+      LaplaceSystem t({3, 3, 2, 1, 1, 2, 20}, c.what);
       RunState& rs = t.rs;
       rs.elem.ELEM.set(2, c.name);
       rs.elem.VOLUME(2) = c.volume;
@@ -231,6 +268,9 @@ TEST(LaplaceConnections, ElementsThatHoldTheirValue) {
       t.connect(2, 2, 3, 0.5, 0.5, 1.0, -1.0e-3, 1.0e-6);
       t.link();
       t.savecon("SAVECON_0a.txt", {-1.0e-3, -1.0e-3});
+      const double produced = -5.0e-4, injected = 2.0e-3, fraction = 5.0e-4;
+      t.source(1, 2, produced, 'C', {0.0});
+      t.source(2, 2, injected, 'C', {fraction});
 
       auto expect = [&](auto q) {
         using T = decltype(q);
@@ -243,6 +283,8 @@ TEST(LaplaceConnections, ElementsThatHoldTheirValue) {
         if (c.held) B.hold(2, c.decays ? X[1] / (q + lambda) : X[1] / q);
         B.sealed[1] = c.sealed;
         for (int a = 1; a <= 2; ++a) B.flux(a, a + 1, -1.0e-3 - 1.0e-3, 1.0e-3);
+        B.self_inflow(2, T(produced));
+        B.inflow(2, injected * (fraction / q));
         B.close();
         expect_system(rs, B, 1.0e-4);
         // No flux at all in a sealed row, however small.

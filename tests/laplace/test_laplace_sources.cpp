@@ -151,14 +151,36 @@ TEST(LaplaceSources, EachKindOfSource) {
   }
 }
 
-// A source's element may be fixed-state: its row still takes the source.
-TEST(LaplaceSources, SourceInAFixedStateElement) {
-  Sources t;
-  t.rs.elem.ELEM.set(1, "E*001");
-  t.source(1, 1, 3.0, 'C', {0, 0, 0.01});
-  t.empty_system(false);
-  LQTRCR(t.rs, 3, 2.0e-4, 1);
-  EXPECT_DOUBLE_EQ(t.rs.prim.RES(1), -0.3 * (0.01 / 2.0e-4));
+// A source's element may hold its known value, fixed-state or without
+// water: its row takes nothing, and the transform of what is injected is
+// kept all the same.
+TEST(LaplaceSources, SourceInAnElementThatHoldsItsValue) {
+  const double s = 2.0e-4;
+  const cplx p(2.0e-4, 5.0e-4);
+  for (const std::string held : {"fixed-state", "no water"}) {
+    for (const double rate : {3.0, -3.0}) {
+      for (int flavour = 0; flavour < 2; ++flavour) {
+        SCOPED_TRACE(held + (rate > 0 ? ", injection" : ", production") +
+                     (flavour == 0 ? ", Stehfest" : ", De Hoog"));
+        Sources t;
+        RunState& rs = t.rs;
+        if (held == "fixed-state")
+          rs.elem.ELEM.set(1, "E*001");
+        else
+          rs.elem.SLOLD(1) = 0.0;
+        t.source(1, 1, rate, 'C', {0, 0, 0.01});
+        t.empty_system(flavour == 1);
+        if (flavour == 0)
+          LQTRCR(rs, 3, s, 1);
+        else
+          HQTRCR(rs, 3, p, 1);
+        for (int r = 1; r <= (flavour == 0 ? 2 : 4); ++r) EXPECT_EQ(rs.prim.RES(r), 0.0) << r;
+        for (int64_t k = 1; k <= rs.sys.NZ; ++k) EXPECT_EQ(rs.sys.CO(k), 0.0) << k;
+        const cplx want = rate > 0 ? (flavour == 0 ? cplx(0.01 / s) : 0.01 / p) : cplx(0);
+        expect_close(rs.gen.QTRLAP(1, 3, 1), want, "transform");
+      }
+    }
+  }
 }
 
 // The in-growth of X_LAPL and XH_LAPL comes from tracer n - 1 whatever

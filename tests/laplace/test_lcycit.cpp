@@ -298,6 +298,42 @@ TEST(Lcycit, ParentAndDaughterInAClosedCell) {
   }
 }
 
+// A chain whose head does not decay, under the boundary decay: its first
+// daughter's boundary element is not inverted and holds its value, X_B/s in
+// Laplace space, and the second daughter's boundary element grows from that,
+// window after window.
+TEST(Lcycit, BoundaryElementGrowsFromAHeldParent) {
+  Mesh t = cells(2, 1, 3);
+  RunState& rs = t.rs;
+  TracerTable& tr = rs.tr;
+  const double lB = 1.0e-8, lC = 2.0e-8, r = 230.0 / 234.0, XA = 5.0e-5, XB = 4.0e-5;
+  tr.PCTYPE.set(1, "P");
+  tr.PCTYPE.set(2, "D");
+  tr.PCTYPE.set(3, "D");
+  tr.NDAUGH(1) = 2;
+  tr.IDPARE(1) = 1, tr.IDPARE(2) = 1, tr.IDPARE(3) = 2;
+  tr.ALAMDA(2) = lB, tr.ALAMDA(3) = lC;
+  tr.MOLWT(1) = 238.0, tr.MOLWT(2) = 234.0, tr.MOLWT(3) = 230.0;
+  rs.trc.BoundB = "DT";
+  rs.et.XTR(2, 1) = XA;
+  rs.et.XTR(2, 2) = XB;
+  double XC = 1.0e-6;
+  rs.et.XTR(2, 3) = XC;
+  for (int w = 0; w < 2; ++w) {
+    SCOPED_TRACE("window " + std::to_string(w + 1));
+    for (int n = 1; n <= 3; ++n) ASSERT_EQ(t.window(n, w * kT), "");
+    EXPECT_EQ(rs.et.XTR(2, 1), XA);
+    EXPECT_EQ(rs.et.XTR(2, 2), XB);
+    expect_sum(rs.et.XTR(2, 3),
+               stehfest_sum(rs, [&](double s) { return (XC + lB * r * XB / s) / (s + lC); }),
+               "second daughter");
+    // Within the method's error of X_C e^(-lC T) + lB r X_B (1 - e^(-lC T))/lC.
+    const double want = XC * std::exp(-lC * kT) + lB * r * XB * (1.0 - std::exp(-lC * kT)) / lC;
+    EXPECT_NEAR(rs.et.XTR(2, 3), want, kMethod * want);
+    XC = rs.et.XTR(2, 3);
+  }
+}
+
 // Sources of one cell over two windows: a tracer mass rate given directly
 // (QTRAC < 0) stays on, a constant injection keeps its fraction exactly, and
 // only what decays, a decaying parent's "D" injection and mass rate, moves.

@@ -71,6 +71,16 @@ TEST(Couran, FirstStepSetsEveryTracerLaterStepsNone) {
   for (int n = 1; n <= 3; ++n) rs.tr.DTMAX(n) = 10.0 * n;
   COURAN_DTMAX(rs, 0, 1, 1);
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(rs.tr.DTMAX(n), 10.0 * n) << n;
+
+  // The first step of a run restarted from a saved state, whose step count
+  // goes on: no limits are known yet, and they are set as in a first step.
+  rs.step.KCYC = 12;
+  rs.step.KC = 1;
+  rs.conn.VEL(1) = 1.0e-5;
+  COURAN_DTMAX(rs, 0, 1, 1);
+  EXPECT_DOUBLE_EQ(rs.tr.DTMAX(1), 1.0e5);
+  EXPECT_DOUBLE_EQ(rs.tr.DTMAX(2), 4.0e4);
+  EXPECT_EQ(rs.tr.DTMAX(3), 30.0);
 }
 
 TEST(Couran, CommonMinimumOnRequestOrForASteadyFlow) {

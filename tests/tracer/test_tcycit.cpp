@@ -407,6 +407,24 @@ TEST(Tcycit, NegativeIterateIsCommittedAsZero) {
   EXPECT_EQ(f.rs.tr.NDXTMX(1), 2);
 }
 
+// Tracer n as a member of a decay chain: its role ("P" or "D"), its
+// half-life (0: stable) and its molecular weight.
+void chain_member(TimeDomain& f, int n, const char* role, double half_life, double M) {
+  f.rs.tr.PCTYPE.set(n, role);
+  if (half_life > 0.0) f.decaying(n, half_life);
+  f.rs.tr.MOLWT(n) = M;
+}
+
+// Every tracer in turn over one window of D from t = 0, as the dispatch does.
+void advance_all(TimeDomain& f, double D) {
+  f.rs.step.DELTEX = D;
+  const TracerCalls calls = tracer_calls();
+  for (int n = 1; n <= f.rs.n.NTRACR; ++n) {
+    f.rs.tr.Time_t(n) = 0.0;
+    ASSERT_EQ(TCYCIT(f.rs, n, calls), "") << "tracer " << n;
+  }
+}
+
 // A daughter that takes two sub-steps of a window in which its parent took
 // one reads the parent's decay-weighted amounts in both, never its own: in
 // one closed element, fully implicit,
@@ -415,22 +433,14 @@ TEST(Tcycit, NegativeIterateIsCommittedAsZero) {
 TEST(Tcycit, DaughterReadsItsParentsAmountsInEverySubStep) {
   TimeDomain f({1, 1, 0, 8, 2, 2});
   const double D = 100.0, h = D / 2, Xp0 = 1.0e-6, Md = 210.0, Mp = 214.0;
-  f.rs.tr.PCTYPE.set(1, "P");
-  f.rs.tr.PCTYPE.set(2, "D");
-  f.decaying(1, 300.0);
-  f.decaying(2, 700.0);
-  f.rs.tr.MOLWT(1) = Mp;
-  f.rs.tr.MOLWT(2) = Md;
+  chain_member(f, 1, "P", 300.0, Mp);
+  chain_member(f, 2, "D", 700.0, Md);
   f.rs.tr.X_Ref(1) = f.rs.tr.X_Ref(2) = 1.0e-6;
   f.X(1, 1) = Xp0;
-  f.rs.step.DELTEX = D;
   f.rs.tr.DTMAX(1) = 1.0e30;
   f.rs.tr.DTMAX(2) = h;
-  const TracerCalls calls = tracer_calls();
-  for (int n = 1; n <= 2; ++n) {
-    f.rs.tr.Time_t(n) = 0.0;
-    ASSERT_EQ(TCYCIT(f.rs, n, calls), "");
-  }
+  advance_all(f, D);
+  if (HasFatalFailure()) return;
   const double lp = std::log(2.0) / 300.0, ld = std::log(2.0) / 700.0;
   const double Xp = Xp0 / (1.0 + lp * D);
   double Xd = 0.0;
@@ -440,6 +450,26 @@ TEST(Tcycit, DaughterReadsItsParentsAmountsInEverySubStep) {
   EXPECT_NEAR(f.X(1, 2), Xd, 1.0e-13 * Xd);
   // What the daughter leaves for its own daughter is its own amount.
   EXPECT_NEAR(f.rs.lap.FLAP2(1, 2).real(), Xd, 1.0e-13 * Xd);
+}
+
+// A decaying boundary element grows a daughter from its parent's mass
+// fraction there also when the parent holds that element unchanged (its
+// own parent is stable): here tracer 2 keeps X2 in the inactive element,
+// and tracer 3 gets, fully implicit, X3 = X2 l2 D (M3/M2) / (1 + l3 D).
+TEST(Tcycit, DaughterGrowsFromABoundaryValueItsParentHolds) {
+  TimeDomain f({2, 1, 0, 8, 2, 3});
+  const double D = 100.0, X2 = 1.0e-6, M2 = 230.0, M3 = 226.0;
+  f.rs.trc.BoundB = "DT";
+  chain_member(f, 1, "P", 0.0, 234.0);
+  chain_member(f, 2, "D", 300.0, M2);
+  chain_member(f, 3, "D", 700.0, M3);
+  f.X(2, 2) = X2;
+  advance_all(f, D);
+  if (HasFatalFailure()) return;
+  const double l2 = std::log(2.0) / 300.0, l3 = std::log(2.0) / 700.0;
+  const double X3 = X2 * l2 * D * M3 / M2 / (1.0 + l3 * D);
+  EXPECT_EQ(f.X(2, 2), X2);
+  EXPECT_NEAR(f.X(2, 3), X3, 1.0e-13 * X3);
 }
 
 }  // namespace
@@ -477,6 +507,60 @@ TEST(Tcycit, SoluteOnItsCarrierColloidHoldsKdTimesTheColloidMass) {
   EXPECT_NEAR(rs.lap.FLAP(1, 2).real(), rho * rho * phi * Xc * Kd * X, 1.0e-13);
   EXPECT_NEAR(rs.lap.FLAP(1, 2).imag(), rho * (S1c + S2c) * Kd * X, 1.0e-13);
   EXPECT_EQ(rs.et.SORB1(1, 2), 0.0);
+}
+
+// A solute sorbing kinetically on its carrier colloid keeps what it holds
+// there from one sub-step to the next and from one window to the next,
+// although its carrier, committed before it in every window, writes the
+// shared work pairs in between. One closed element, the carrier at rest
+// (mass fraction Xc, nothing filtered), two sub-steps per window, both
+// weightings; with e = WDEXP, a = h k Kd rho (rho phi Xc), b = h k del, each
+// sub-step of length h conserves rho phi X + C and solves
+//   C = ((1 - e b) C_old + a (e X_old + (1 - e) X)) / (1 + (1 - e) b).
+TEST(Tcycit, SoluteKeepsWhatItHoldsOnItsCarrierAcrossWindows) {
+  for (double e : {0.0, 0.5}) {
+    test::TimeDomain f({1, 1, 0, 8, 2, 2});
+    RunState& rs = f.rs;
+    const double Kd = 0.1, del = 0.01, k = 1.0e-2, X0 = 1.0e-6, Xc = 0.01, D = 100.0, h = D / 2;
+    rs.trc.WDEXP = e;
+    rs.trc.WDIMP = 1.0 - e;
+    rs.tr.TRTYPE.set(1, "PC");
+    rs.tr.PCTYPE.set(1, "S");
+    rs.rt.SORPAR(1, 1, 1) = 0.0;
+    rs.tr.TRTYPE.set(2, "SC");
+    rs.tr.NADDID(2) = 1;
+    rs.rt.SORPAR(1, 2, 1) = 0.0;
+    const int pseudo = static_cast<int>(rs.dims.NROKMX);
+    rs.rt.NSORTP(pseudo, 2, 1) = 4;
+    rs.rt.SORPAR(pseudo, 2, 1) = Kd;
+    rs.rt.SORPAR(pseudo, 2, 2) = del;
+    rs.rt.SORPAR(pseudo, 2, 3) = k;
+    rs.et.XTR(1, 1) = Xc;
+    f.X(1, 2) = X0;
+    rs.step.DELTEX = D;
+    const double rho = 1000.0, L = rho * 0.25;
+    const double a = h * k * Kd * rho * (L * Xc), b = h * k * del;
+    double X = X0, C = 0.0;
+    const TracerCalls calls = tracer_calls();
+    for (int window = 0; window < 3; ++window) {
+      for (int n = 1; n <= 2; ++n) {
+        rs.tr.Time_t(n) = window * D;
+        rs.tr.DTMAX(n) = n == 1 ? 1.0e30 : h;
+        ASSERT_EQ(TCYCIT(rs, n, calls), "");
+      }
+      for (int step = 0; step < 2; ++step) {
+        const double keep = (1.0 - e * b) * C + a * e * X, gain = a * (1.0 - e) / (1.0 + (1.0 - e) * b);
+        const double Xn = (L * X + C - keep / (1.0 + (1.0 - e) * b)) / (L + gain);
+        C = (keep + a * (1.0 - e) * Xn) / (1.0 + (1.0 - e) * b);
+        X = Xn;
+      }
+      const cplx held = rs.lap.FLAP(1, 2);
+      EXPECT_NEAR(f.X(1, 2), X, 1.0e-7 * X) << "WDEXP " << e << ", window " << window + 1;
+      EXPECT_NEAR(held.real(), C, 1.0e-7 * C) << "WDEXP " << e << ", window " << window + 1;
+      EXPECT_EQ(held.imag(), 0.0);
+      EXPECT_NEAR(L * f.X(1, 2) + held.real(), L * X0, 1.0e-12 * L * X0);
+    }
+  }
 }
 
 // A colloid that shrinks as it decays: at the end of each sub-step its

@@ -105,6 +105,45 @@ TEST(Tmulti, KineticSorptionMovesMassBetweenLiquidAndSolid) {
   EXPECT_NEAR(residual(f, 1), -(L + g / h) * 0.1 * X, 1.0e-9 * L * X0);
 }
 
+// A solute sorbing kinetically on its carrier colloid (model 4 on the
+// colloid's pseudo-rock): the colloid mass per bulk volume it sorbs on is
+// the carrier's in the water, rho phi X_c, plus what is filtered, S1c + S2c.
+// Its dissolved mass and what it holds on the colloid, C, balance as on the
+// rock:  rho phi (X - X0) + (C - C0) = 0,  C - C0 = Dt k (Kd rho r X - del C).
+// The uptake is large enough here that counting C twice would show.
+TEST(Tmulti, KineticSorptionOnTheCarrierColloidIsCountedOnce) {
+  TimeDomain f({1, 1, 0, 8, 2, 2});
+  RunState& rs = f.rs;
+  const double Kd = 0.1, del = 0.01, k = 1.0e-2, Dt = 100.0, X0 = 1.0e-6, C0 = 2.0e-5;
+  const double Xc = 0.01, S1c = 3.0, S2c = 1.0;
+  rs.tr.TRTYPE.set(1, "PC");
+  rs.tr.PCTYPE.set(1, "S");
+  rs.tr.TRTYPE.set(2, "SC");
+  rs.tr.NADDID(2) = 1;
+  rs.rt.SORPAR(1, 2, 1) = 0.0;
+  const int pseudo = static_cast<int>(rs.dims.NROKMX);
+  rs.rt.NSORTP(pseudo, 2, 1) = 4;
+  rs.rt.SORPAR(pseudo, 2, 1) = Kd;
+  rs.rt.SORPAR(pseudo, 2, 2) = del;
+  rs.rt.SORPAR(pseudo, 2, 3) = k;
+  rs.et.XTR(1, 1) = Xc;
+  rs.et.SORB1(1, 1) = S1c;
+  rs.et.SORB2(1, 1) = S2c;
+  rs.tr.Dt_t(2) = Dt;
+  f.X(1, 2) = X0;
+  rs.lap.FLAP2(1, 0) = cplx(X0, 0.0);
+  rs.lap.FLAP2(1, 1) = cplx(0.75 * C0, 0.25 * C0);
+  const double L = kRho * kPhi, colloid = L * Xc + S1c + S2c;
+  const double g = Dt * k * Kd * kRho * colloid, h = 1.0 + Dt * k * del;
+  const double X = (L * X0 + C0 - C0 / h) / (L + g / h);
+  ASSERT_GT(g / h, 0.5 * L);
+  TMULTI(rs, 2, 1.0, 1.0, 1, 1.0);
+  rs.elem.XTRNEW(1) = X;
+  TMULTI(rs, 2, 1.0, 1.0, 2, 1.0);
+  EXPECT_NEAR(residual(f, 1, 2), 0.0, 1.0e-12 * L * X0);
+  EXPECT_NEAR(rs.sys.CO(1), -(L + g / h), 1.0e-6 * L);
+}
+
 // A daughter gains, per bulk volume, what its parent lost by decay over the
 // sub-step (its liquid and held amounts, weighted between the two levels as
 // the parent left them), converted by the molecular weights.
@@ -132,6 +171,36 @@ TEST(Tmulti, DaughterGrowsInFromItsParentsDecayedAmounts) {
     EXPECT_NEAR(residual(f, 1, 2), -lost * 234.0 / 238.0, 1.0e-12 * (lost + 1.0e-30))
         << "parent half-life " << parent_half_life;
   }
+}
+
+// A daughter sorbing on its carrier colloid also gains what its parent
+// lost on the colloid (mobile and filtered, as the parent left them), not
+// what its own commits left in the shared work pair.
+TEST(Tmulti, DaughterOnItsCarrierGrowsInFromItsParentsColloidBorneAmounts) {
+  TimeDomain f({1, 1, 0, 8, 2, 3});
+  RunState& rs = f.rs;
+  rs.tr.TRTYPE.set(1, "PC");
+  rs.tr.PCTYPE.set(1, "S");
+  for (int n = 2; n <= 3; ++n) {
+    rs.tr.TRTYPE.set(n, "SC");
+    rs.tr.NADDID(n) = 1;
+  }
+  rs.tr.PCTYPE.set(2, "P");
+  rs.tr.PCTYPE.set(3, "D");
+  f.decaying(2, 400.0);
+  f.decaying(3, 2000.0);
+  rs.tr.MOLWT(2) = 238.0;
+  rs.tr.MOLWT(3) = 234.0;
+  const double Dt = 30.0, xbar = 3.0e-6, sbar = 4.0e-4, c1 = 2.0e-4, c2 = 5.0e-5;
+  rs.tr.Dt_t(3) = Dt;
+  TimeDomainWork& w = rs.tracer.time_domain;
+  ASSERT_TRUE(w.parent_weighted.allocate(1) && w.parent_carrier.allocate(1));
+  w.parent_weighted(1) = cplx(xbar, sbar);
+  w.parent_carrier(1) = cplx(c1, c2);
+  rs.lap.FLAP2(1, 3) = cplx(9.0, 9.0);
+  TMULTI(rs, 3, 1.0, 1.0, 1, 0.5);
+  const double lost = (kRho * kPhi * xbar + sbar + c1 + c2) * Dt * std::log(2.0) / 400.0;
+  EXPECT_NEAR(residual(f, 1, 3), -lost * 234.0 / 238.0, 1.0e-12 * lost);
 }
 
 // Sinks and sources over a sub-step of 10 s in an element of 1 m3: an

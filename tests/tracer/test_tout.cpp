@@ -622,6 +622,29 @@ TEST(ToutSources, InjectionsListedProductionsNot) {
   }
 }
 
+// A source whose element the mesh does not have (IELG 0) stays in the run
+// with a warning; both printouts list it with no cell value.
+TEST(ToutSources, SourceOutsideTheMeshListsNoCellValue) {
+  PrintoutSizes z;
+  z.nogn = 1, z.ntr = 1;
+  PrintoutState p(z);
+  p.element(1, "A1  1", 1, 1.0);
+  p.tracer(1, "Sol 1", "SO");
+  p.rs.et.XTR(1, 1) = 0.5;
+  p.source(1, 1, "WEL 1", 4.0);
+  p.rs.gen.IELG(1) = 0;
+  p.rs.gen.SRCELM.set(1, "XYZ 9");
+  p.rs.gen.QTRAC(1, 1) = 0.125;
+  TOUT(p.rs, 1);
+  const auto v = p.listing_lines();
+  expect_records({v.end() - 3, v.end()},
+                 {" ELEMENT XYZ 9,   SOURCE WEL 1, TRACER Sol 1",
+                  " ---   Cell Mass Fraction = " + E(0.0, 15, 8) + blanks(5) +
+                      "   Injection Mass Fraction  = " + E(0.125, 15, 8),
+                  "       H2O Injection Rate = " + E(4.0, 15, 8) + " kg/s" +
+                      "   Tracer Injection Rate    = " + E(0.5, 15, 8) + " kg/s"});
+}
+
 TEST(ToutSources, NoSourcesNoGap) {
   Distribution d("SO", 5);
   TOUT(d.p.rs, 2);
@@ -785,6 +808,20 @@ TEST(SiTout, CarriedSoluteTablesAndFluxes) {
     EXPECT_LT(t2, 0.0);  // the bottom total keeps its sign
     EXPECT_EQ(k.p.rs.tr.FLXBOT(2), t2);
   }
+}
+
+TEST(SiTout, SourceOutsideTheMeshListsNoCellValue) {
+  Carried k;
+  k.p.rs.gen.IELG(1) = 0;
+  k.p.rs.gen.SRCELM.set(1, "XYZ 9");
+  TOUT(k.p.rs, 2);
+  const auto v = k.p.listing_lines();
+  expect_records({v.end() - 3, v.end()},
+                 {" ELEMENT XYZ 9,   SOURCE INJ 1, TRACER Rn  2",
+                  " ---   Cell R/C Mass Ratio = " + E(0.0, 15, 8) + blanks(5) +
+                      "   Injection R/C Mass Ratio = " + E(0.25, 15, 8),
+                  "       H2O Injection Rate  = " + E(2.0, 15, 8) + " kg/s" +
+                      "   Tracer Injection Rate    = " + E(2.0 * 0.5 * 0.25, 15, 8) + " kg/s"});
 }
 
 TEST(SiTout, VersionRecordsInTheOrderOfTheirFirstCalls) {

@@ -149,6 +149,86 @@ TEST(TracerSide, SwitchFreezesTheFlowAsTheStartOfEveryLaterWindow) {
   EXPECT_EQ(f.script.printed, (std::vector<int>{1, 2, 1, 2}));
 }
 
+// A print time after a step whose last tracer was a solute: the printout
+// of the pseudo-colloid before it forms its fluxes from its own velocity
+// factor and diffusion coefficient, the solute's from its own, and the
+// solute carried by the colloid from its carrier's; all at the end of the
+// flow step.
+TEST(TracerSide, EachPrintoutFormsItsFluxesFromItsOwnFlowField) {
+  Side f({2, 2, 0, 8, 2, 3});
+  RunState& rs = f.rs;
+  rs.tr.TRTYPE.set(1, "PC");
+  rs.tr.TRTYPE.set(2, "SI");
+  rs.tr.NADDID(2) = 1;
+  for (int m = 1; m <= 2; ++m) rs.rt.COVLFA(m, 1) = 0.5;
+  rs.tr.D0(1) = 1.0e-9, rs.tr.D0(3) = 4.0e-9;
+  // The flow at the end of the step (kg/s and m/s), the start's different.
+  rs.conn.FLO(1) = -2.0e-6, rs.conn.FLOOLD(1) = -1.0e-6;
+  rs.conn.FLUXD(1) = -2.0e-9, rs.conn.FLUXDOLD(1) = -1.0e-9;
+  // What the solute's last sub-step left, at the middle of the step.
+  DTNSOR(rs, 3, 0.5, 0.5);
+  rs.sys.WORKR2(1) = -1.5e-6;
+
+  struct Field {
+    int n;
+    double flow, dispersion;
+  };
+  std::vector<Field> seen;
+  TracerCalls calls = f.script.calls();
+  calls.TOUT = [&](RunState& r, int n) { seen.push_back({n, r.sys.WORKR2(1), r.conn.DTENS(1, 1)}); };
+  const TracerSide side = tracer_side(calls);
+
+  rs.par.KDATA = 2;
+  rs.step.KON = 2;  // the flow step converged
+  side.printouts(rs);
+  // Saturated, tortuosity 1, porosity 0.25, no dispersivity: 0.25 D0.
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].n, 1);
+  EXPECT_DOUBLE_EQ(seen[0].flow, 0.5 * -2.0e-6);
+  EXPECT_DOUBLE_EQ(seen[0].dispersion, 0.25 * 1.0e-9);
+  EXPECT_DOUBLE_EQ(seen[1].flow, 0.5 * -2.0e-6);
+  EXPECT_DOUBLE_EQ(seen[1].dispersion, 0.25 * 1.0e-9);
+  EXPECT_DOUBLE_EQ(seen[2].flow, -2.0e-6);
+  EXPECT_DOUBLE_EQ(seen[2].dispersion, 0.25 * 4.0e-9);
+
+  // Without the connection table, or after a flow step that failed (its
+  // flows are an iterate), nothing is recomputed.
+  for (const int kdata : {1, 2}) {
+    seen.clear();
+    rs.sys.WORKR2(1) = -1.5e-6;
+    rs.par.KDATA = kdata;
+    rs.step.KON = kdata == 1 ? 2 : 1;
+    side.printouts(rs);
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Field& s : seen) EXPECT_EQ(s.flow, -1.5e-6);
+  }
+  rs.step.KON = 2;
+
+  // A frozen flow in Laplace space: the De Hoog assembly carries with the
+  // flow alone; the Stehfest one weights the share of each end by the
+  // accessibility of the rock the flow enters, but leaves a colloid's flow
+  // between two rocks unweighted (the printout weights it by the rock the
+  // flow enters itself).
+  rs.par.KDATA = 2;
+  rs.trc.LPLACE = 1;
+  rs.step.FLOWST = "steady";
+  rs.rt.F_C(1, 1) = 0.5, rs.rt.F_C(2, 1) = 0.25;
+  rs.conn.UPWT(1) = 0.75;
+  for (const int rock2 : {1, 2}) {
+    rs.elem.MATERIAL(2) = rock2;
+    for (const char* type : {"HOOG", "STFS"}) {
+      rs.trc.LPTYPE = type;
+      seen.clear();
+      side.printouts(rs);
+      ASSERT_EQ(seen.size(), 3u);
+      const double shares = std::string(type) == "STFS" && rock2 == 1 ? 0.5 : 1.0;
+      EXPECT_DOUBLE_EQ(seen[0].flow, 0.5 * -2.0e-6 * shares) << type << rock2;
+      EXPECT_DOUBLE_EQ(seen[2].flow, -2.0e-6) << type << rock2;
+      EXPECT_DOUBLE_EQ(seen[2].dispersion, 0.25 * 4.0e-9) << type << rock2;
+    }
+  }
+}
+
 // The first step of a run with daughters is no longer than the shortest
 // tracer step limit, which becomes the run's largest step; a longer one is
 // restarted. Later steps, and runs without daughters, are left alone.

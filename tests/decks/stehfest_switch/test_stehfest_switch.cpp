@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -103,6 +104,62 @@ TEST(StehfestSwitch, EachWindowReadsTheSaveconFileOfItsStart) {
     EXPECT_EQ(files[i], i < 14 ? "SAVECON_0a.txt " : "SAVECON_20a.txt") << i;
   const double lambda = 0.6931471805599453 / 9.4608e8;
   EXPECT_NEAR(r.at.at("CEL 1").XTR[0], 1.0e-6 * std::exp(-lambda * 9.4608e8), 1e-6 * 1.0e-6);
+}
+
+// More tracers than Stehfest terms: eleven copies of the tracer, tracer i
+// starting from i times 1e-7, with 10 terms. Until the flow is found steady
+// every tracer takes its time steps, which keep a work pair per tracer
+// beside the Laplace transforms; each then follows its own windows.
+TEST(StehfestSwitch, MoreTracersThanTermsTakeTheirStepsAndWindows) {
+  constexpr int kTracers = 11, kTerms = 10;
+  std::string deck = read_source_file("tests/decks/stehfest_switch/stehfest_switch.deck");
+  deck.replace(deck.find("         3\n         1\n"), 22, "         3\n        11\n");
+  deck = with_field(deck, "TRACR", 1, 1, "   11");
+  deck = with_field(deck, "TRACR", 1, 31, "10");
+  const std::string record = "PARENSOP  0  0  0  0  1  0    0.        1.E4      238.      1.E-6\n";
+  std::string records;
+  for (int i = 1; i <= kTracers; ++i) {
+    char r[96];
+    std::snprintf(r, sizeof r, "TR%03dSOP  0  0  0  0%3d  0    0.        1.E4      238.      1.E-6\n",
+                  i, i);
+    records += r;
+  }
+  deck.replace(deck.find(record), record.size(), records);
+  // Three records of four values per group.
+  auto group = [](const std::vector<double>& v) {
+    std::string g;
+    for (size_t i = 0; i < v.size(); ++i) {
+      char f[24];
+      std::snprintf(f, sizeof f, "%-20.6E", v[i]);
+      g += f;
+      if (i % 4 == 3 || i + 1 == v.size()) g += "\n";
+    }
+    return g;
+  };
+  std::vector<double> X0(kTracers), zero(kTracers, 0.0);
+  for (int i = 1; i <= kTracers; ++i) X0[size_t(i - 1)] = 1.0e-7 * i;
+  const size_t incon = deck.find("INCON\n") + 6;
+  deck.replace(incon, deck.find("START\n") - incon,
+               "CEL 1          0.35           11\n2.E5\n" + group(X0) + group(zero) + group(zero) +
+                   "BND 1          0.35           11\n2.E5\n" + group(zero) + group(zero) +
+                   group(zero) + "\n");
+  const TracerResult r = read_tracer_files(
+      run_deck(deck, {{"SAVECON_0a.txt", savecon_text({0.0})}}), kTracers);
+  ASSERT_EQ(r.run().status, 0) << r.run().err;
+  EXPECT_EQ(r.time, 5.0e4);
+
+  const std::vector<double> V = stehfest_weights_of(kTerms);
+  const double lengths[3] = {1.0e4, 2.0e4, 1.0e4};
+  for (int i = 1; i <= kTracers; ++i) {
+    double X = X0[size_t(i - 1)] / std::pow(1.0 + kLambda * 1.0e3, 10), bound = 0.0;
+    for (double T : lengths) {
+      const StehfestSum s =
+          stehfest_sums(V, T, [&](double q) { return std::vector<double>{X / (q + kLambda)}; })[0];
+      X = s.value;
+      bound += 32 * kEps * s.magnitude;
+    }
+    EXPECT_NEAR(r.at.at("CEL 1").XTR[size_t(i - 1)], X, bound + 1e-12 * X) << "tracer " << i;
+  }
 }
 
 }  // namespace

@@ -21,11 +21,11 @@
 namespace mirtal::deck_test {
 namespace {
 
-TEST(TracerColumn, FixedInletFollowsTheImplicitUpwindSchemeWithEverySolver) {
-  const std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
+// The cells' mass fractions after `steps` steps of the scheme from 0.
+std::vector<double> implicit_upwind(int steps) {
   const double rho = 1000.0, mu = 1.0e-3, k = 1.0e-12, A = 1.0, dp = 0.1, L = 11.0;
   const double phi = 0.35, D0 = 1.0e-11, aL = 0.1, C0 = 1.0e-6, Dt = 1.0e10, dx = 1.0;
-  const int cells = 10, steps = 20;
+  const int cells = 10;
   const double q = rho * k * A * dp / (mu * L);
   const double c = A * rho * (D0 * std::cbrt(phi) * phi + aL * q / (rho * A)) / dx;
   const double a = rho * phi * 1.0 / Dt;
@@ -50,6 +50,15 @@ TEST(TracerColumn, FixedInletFollowsTheImplicitUpwindSchemeWithEverySolver) {
     X[cells] = rhs[cells] / diag[cells];
     for (int i = cells - 1; i >= 1; --i) X[i] = (rhs[i] - upper[i] * X[i + 1]) / diag[i];
   }
+  return X;
+}
+
+TEST(TracerColumn, FixedInletFollowsTheImplicitUpwindSchemeWithEverySolver) {
+  const std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
+  const double rho = 1000.0, mu = 1.0e-3, k = 1.0e-12, A = 1.0, dp = 0.1, L = 11.0, C0 = 1.0e-6;
+  const int cells = 10, steps = 20;
+  const double q = rho * k * A * dp / (mu * L);
+  const std::vector<double> X = implicit_upwind(steps);
 
   for (int solver : kSolverChoices) {
     const TracerResult r = run_tracer_deck(with_mop(deck, 21, solver), 1);
@@ -72,6 +81,63 @@ TEST(TracerColumn, FixedInletFollowsTheImplicitUpwindSchemeWithEverySolver) {
 
 namespace mirtal::deck_test {
 namespace {
+
+// The column run to half its end time, then restarted from its SAVE (the
+// deck without its INCON block, the whole end time): the restarted run goes
+// on counting steps, so its flow is not declared steady again, and its
+// first step starts without a flow of its own. The solute must go on as
+// the scheme does, from its first window on: 20 steps in all.
+TEST(TracerColumn, RestartedRunGoesOnFromItsFirstStep) {
+  const std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
+  DeckDir first;
+  const DeckRun r1 = first.run(with_field(deck, "PARAM", 2, 11, "1.E11     "));
+  ASSERT_EQ(r1.status, 0) << r1.err;
+  std::string restart = deck;
+  const size_t b = restart.find("\nINCON\n");
+  restart.erase(b + 1, restart.find("\n\n", b + 1) + 1 - b);
+  DeckDir second;
+  second.put("INCON", first.read("SAVE"));
+  DeckResult r2;
+  r2.run = second.run(restart);
+  r2.files = {{"SAVE", second.read("SAVE")}, {"VELOC", second.read("VELOC")}};
+  const TracerResult r = read_tracer_files(std::move(r2), 1);
+  ASSERT_EQ(r.run().status, 0) << r.run().err;
+  EXPECT_EQ(r.time, 2.0e11);
+  const std::vector<double> X = implicit_upwind(20);
+  for (int i = 1; i <= 10; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "CEL%2d", i);
+    EXPECT_NEAR(r.at.at(name).XTR[0], X[i], 1.0e-8 * 1.0e-6) << name;
+  }
+  const std::vector<std::string> out = lines(r.run().out);
+  const size_t first_step = find_line(out, " NTRDLT =    1  ");
+  ASSERT_LT(first_step, out.size());
+  EXPECT_NE(out[first_step].find("Adjtim = 1.10000E+11"), std::string::npos) << out[first_step];
+}
+
+// The flow printed after the tracers have moved shows the flow step's own
+// increments, not the tracer's: with a transient flow printed every step,
+// the first step raises cell 1 from 2e5 Pa to its share of the linear
+// profile between the boundaries, 2e5 + 0.1 (10/11) Pa (the largest
+// change), and the later steps change nothing. The tracer's scaled
+// increments in the same places are 0.25 and more.
+TEST(TracerColumn, FlowPrintoutAfterTheTracersShowsTheFlowsIncrements) {
+  std::string deck = read_source_file("tests/decks/tracer_column/tracer_column.deck");
+  deck = with_field(deck, "PARAM", 1, 5, "   3   0   1");
+  deck.replace(deck.find("steady0"), 7, "transi0");
+  const DeckResult r = run_deck(deck);
+  ASSERT_EQ(r.run.status, 0) << r.run.err;
+  const std::vector<std::string> out = lines(r.run.out);
+  std::vector<std::string> largest;
+  for (size_t i = 0; i + 1 < out.size(); ++i)
+    if (out[i].find("TOTAL TIME     KCYC   ITER  ITERC   KON        DX1M") != std::string::npos)
+      largest.push_back(out[i + 1].substr(47, 37));
+  const std::vector<std::string> expected = {
+      "0.90909E-01  0.00000E+00  0.00000E+00",
+      "0.00000E+00  0.00000E+00  0.00000E+00",
+      "0.00000E+00  0.00000E+00  0.00000E+00"};
+  EXPECT_EQ(largest, expected);
+}
 
 // One Newton iteration per sub-step can never converge (the first iteration
 // never counts): the first window is cut back 16 times, until the next
