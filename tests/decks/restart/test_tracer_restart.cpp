@@ -52,8 +52,11 @@ ColumnDeck column(const RestartCase& c, int steps) {
   return col;
 }
 
-std::string options(int ntracr) {
-  return "TRACR\n" + iw(ntracr, 5) + " 9999    5    transi0\n0 0 0 9 0 5.        0.1       CT C\n";
+// IDFACT 1 weights the decay and kinetic terms half and half between the
+// time levels.
+std::string options(int ntracr, int IDFACT = 0, const char* BoundB = "CT") {
+  return "TRACR\n" + iw(ntracr, 5) + " 9999    5    transi0\n0 0 " + std::to_string(IDFACT) +
+         " 9 0 5.        0.1       " + BoundB + " C\n";
 }
 
 const std::string kSolute = "  1 10   0" + e10(1.0e-4) + "\n0.5       0.05      1.\n";
@@ -82,6 +85,12 @@ const RestartCase kCases[] = {
     {"a solute sorbing on a pseudo colloid", 2, {1.0e-6, 1.0e-6},
      options(2) + kCarrier + "SORBSSCN  1  0  0  1  0  0    1.E-9     0.        1.        1.E-6\n" +
          kSolute + "1    " + e10(1.0e-1) + e10(0.0) + e10(0.0) + e10(1.0) + "\n"},
+    {"kinetic sorption at both time levels", 1, {1.0e-6},
+     options(1, 1) + "SOLUTSON  1  0  0  0  0  0    0.        0.        1.        1.E-6\n  1 40   0" +
+         e10(1.0e-4) + e10(1.0) + e10(1.0e-8) + "\n" + e10(0.5) + e10(0.0) + e10(1.0) + "\n"},
+    {"decaying boundary cells", 1, {1.0e-6},
+     options(1, 1, "DT") + "PARENSOP  1  0  0  0  1  0    1.E-9     2.E9      241.      1.E-6\n" +
+         kSolute},
 };
 
 class TracerRestart : public ::testing::TestWithParam<RestartCase> {};
