@@ -88,13 +88,15 @@ void read_restart(RunState& rs, RecordFile& f) {
 // everywhere, their reference value, which their chain's decay brings down
 // as the run goes on; SAVE holds that value as their mass fraction. A run
 // restarted from it carries the chain on from there, not from the input's
-// start values. `carried`: the first group's mass fractions.
+// start values. `carried`: the first group's mass fractions. A blank or
+// zero value (a group written by hand, where the START path takes the
+// reference value anyway) leaves the input's value.
 void carry_on_carried_chains(RunState& rs, const std::vector<double>& carried) {
   if (rs.trc.KCOLCA != 1 || carried.empty()) return;
   TracerTable& tr = rs.tr;
   const int64_t ntr = std::min<int64_t>(rs.n.NTRACR, rs.et.XTR.extent2());
   for (int64_t k = 1; k <= ntr; ++k) {
-    if (tr.TRTYPE(k) != "SI") continue;
+    if (tr.TRTYPE(k) != "SI" || !(carried[static_cast<size_t>(k - 1)] > 0.0)) continue;
     tr.X_Ref(k) = carried[static_cast<size_t>(k - 1)];
     tr.XRATIO(k) = tr.X_Ref(k) / (tr.XREF0(k) + 1e-30);
     for (int64_t n = 1; n <= rs.n.NEL; ++n) rs.et.XTR(n, k) = tr.X_Ref(k);

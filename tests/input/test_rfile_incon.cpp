@@ -148,14 +148,16 @@ TEST(RfileIncon, RestartRecordSetsTheCountersAndTheTime) {
 // The solutes a colloid carries irreversibly hold their reference value as
 // their mass fraction everywhere; a restart carries their decayed value on
 // (reference value, its ratio to the chain's start value, every element and
-// every injection), on both paths; without a restart record the input's
-// reference value stands.
+// every injection), on both paths; without a restart record, or with a
+// value of 0 (written by hand), the input's reference value stands.
 TEST(RfileIncon, RestartCarriesOnTheValueOfACarriedSolute) {
   struct Case {
     int start;
     bool restart;
+    const char* value;
   };
-  for (const Case c : {Case{0, true}, Case{1, true}, Case{0, false}}) {
+  for (const Case c : {Case{0, true, "0.35"}, Case{1, true, "0.35"}, Case{0, false, "0.35"},
+                       Case{1, true, "0."}}) {
     Incon r;
     r.rs.KSTART = c.start;
     r.rs.n.NTRACR = 2;
@@ -174,17 +176,18 @@ TEST(RfileIncon, RestartCarriesOnTheValueOfACarriedSolute) {
     // On the START path element A 2 keeps its default.
     for (const char* n : {"A   1", "A   2", "B   1"}) {
       if (c.start == 1 && std::string_view(n) == "A   2") continue;
-      groups += lines({ic(n, "", "2"), values("1.E5"), values("2.E-7", "0.35"), values("0.", "0."),
+      groups += lines({ic(n, "", "2"), values("1.E5"), values("2.E-7", c.value), values("0.", "0."),
                        values("0.", "0.")});
     }
     r.incon("INCON\n" + groups +
             (c.restart ? lines({"+++  ", cols({{1, "    4   12    2"}, {31, "4.E8"}})}) : "\n"));
     EXPECT_EQ(r.run(), -1) << r.message;
-    const double carried = c.restart ? 0.35 : 0.7;
+    const bool carried_on = c.restart && std::string_view(c.value) != "0.";
+    const double carried = carried_on ? 0.35 : 0.7;
     EXPECT_EQ(r.rs.tr.X_Ref(2), carried);
-    EXPECT_EQ(r.rs.tr.XRATIO(2), c.restart ? 0.35 / (1.4 + 1e-30) : 0.5);
+    EXPECT_EQ(r.rs.tr.XRATIO(2), carried_on ? 0.35 / (1.4 + 1e-30) : 0.5);
     EXPECT_EQ(r.rs.tr.X_Ref(1), 1.0e-6);
-    if (c.restart)
+    if (carried_on)
       for (int n = 1; n <= 3; ++n) EXPECT_EQ(r.rs.et.XTR(n, 2), 0.35) << n;
     EXPECT_EQ(r.rs.gen.QTRAC(1, 2), carried);
     EXPECT_EQ(r.rs.gen.QTRAC(2, 2), 0.7);  // no injection
