@@ -140,3 +140,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, TracerRestart, ::testing::ValuesIn(kCases),
 
 }  // namespace
 }  // namespace mirtal::deck_test
+
+namespace mirtal::deck_test {
+namespace {
+
+// A deck that declares its flow steady for the Stehfest formulation,
+// restarted from a saved state (its INCON block ends with a restart record):
+// the declaration takes effect only at the first step, so the restarted run
+// solves its flow step and moves the tracer through it in the time domain,
+// in steps of its limit: the Courant step (DEL1 + DEL2) COURAN / v =
+// 1 m x 0.15 / 5e-9 m/s = 3e7 s splits the step of 1e8 s into four, the
+// first of 2.5e7 s (later ones grow). The limit of a frozen flow (none)
+// would take it in one.
+TEST(TracerRestartLaplace, RestartedStepsOfADeclaredSteadyFlowKeepTheTracerLimits) {
+  ColumnDeck col;
+  col.title = "Restart of a declared steady flow";
+  col.flow_at(5.0e-9);
+  col.steps_of(1.0e8, 1);
+  col.inlet_XTR = {1.0e-6};
+  col.outlet_XTR = {0.0};
+  col.tracr = "TRACR\n    1 9999    5    steady1STFS18\n0 0 0 9 0 0.15      0.1       CT C\n"
+              "SOLUTSON  1  0  0  0  0  0    1.E-9     0.        1.        1.E-6\n" +
+              kSolute;
+  std::string deck = col.deck();
+  const size_t end = deck.find("\n\nSTART\n");
+  ASSERT_NE(end, std::string::npos);
+  deck.insert(end + 1, "+++  \n    4   10    2 0.00000000E+00 0.00000000E+00\n");
+  deck.erase(deck.find("\n\nSTART\n") + 1, 1);  // the blank end record gives way to the marker
+  const DeckResult r = run_deck(deck);
+  ASSERT_EQ(r.run.status, 0) << r.run.err;
+  const std::vector<std::string> out = lines(r.run.out);
+  std::vector<std::string> steps;
+  for (const std::string& l : out)
+    if (l.find("Tracer # 1:SOLUT @") != std::string::npos) steps.push_back(l);
+  ASSERT_FALSE(steps.empty());
+  EXPECT_NE(steps[0].find("Adjtim = 2.50000E+07  Dt_t = 2.50000E+07"), std::string::npos)
+      << steps[0];
+  EXPECT_NE(steps.back().find("Adjtim = 1.00000E+08"), std::string::npos) << steps.back();
+}
+
+}  // namespace
+}  // namespace mirtal::deck_test
