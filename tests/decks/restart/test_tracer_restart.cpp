@@ -31,6 +31,7 @@ struct RestartCase {
   int ntracr;
   std::vector<double> inlet_XTR;
   std::string tracr;
+  char inlet_code = ' ';  // "D": the inlet decays as a boundary cell of its own
 };
 void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
 
@@ -49,6 +50,7 @@ ColumnDeck column(const RestartCase& c, int steps) {
   col.outlet_XTR.assign(c.inlet_XTR.size(), 0.0);
   col.dimension_tracers = c.ntracr;
   col.tracr = c.tracr;
+  col.inlet_code = c.inlet_code;
   return col;
 }
 
@@ -91,6 +93,10 @@ const RestartCase kCases[] = {
     {"decaying boundary cells", 1, {1.0e-6},
      options(1, 1, "DT") + "PARENSOP  1  0  0  0  1  0    1.E-9     2.E9      241.      1.E-6\n" +
          kSolute},
+    {"a boundary cell marked to decay", 1, {1.0e-6},
+     options(1, 1, "VS") + "PARENSOP  1  0  0  0  1  0    1.E-9     2.E9      241.      1.E-6\n" +
+         kSolute,
+     'D'},
 };
 
 class TracerRestart : public ::testing::TestWithParam<RestartCase> {};
