@@ -84,6 +84,27 @@ void read_restart(RunState& rs, RecordFile& f) {
   }
 }
 
+// The solutes a colloid carries irreversibly are the same share of it
+// everywhere, their reference value, which their chain's decay brings down
+// as the run goes on; SAVE holds that value as their mass fraction. A run
+// restarted from it carries the chain on from there, not from the input's
+// start values. `carried`: the first group's mass fractions. A blank or
+// zero value (a group written by hand, where the START path takes the
+// reference value anyway) leaves the input's value.
+void carry_on_carried_chains(RunState& rs, const std::vector<double>& carried) {
+  if (rs.trc.KCOLCA != 1 || carried.empty()) return;
+  TracerTable& tr = rs.tr;
+  const int64_t ntr = std::min<int64_t>(rs.n.NTRACR, rs.et.XTR.extent2());
+  for (int64_t k = 1; k <= ntr; ++k) {
+    if (tr.TRTYPE(k) != "SI" || !(carried[static_cast<size_t>(k - 1)] > 0.0)) continue;
+    tr.X_Ref(k) = carried[static_cast<size_t>(k - 1)];
+    tr.XRATIO(k) = tr.X_Ref(k) / (tr.XREF0(k) + 1e-30);
+    for (int64_t n = 1; n <= rs.n.NEL; ++n) rs.et.XTR(n, k) = tr.X_Ref(k);
+    for (int s = 1; s <= rs.n.NOGN; ++s)
+      if (rs.gen.GRATE(s) > 0.0) rs.gen.QTRAC(s, k) = tr.X_Ref(k);
+  }
+}
+
 void check_tracer_count(RunState& rs, int KTRACR) {
   if (KTRACR != 0 && KTRACR != rs.n.NTRACR) fatal(rs, kTracerCount, KTRACR, rs.n.NTRACR);
 }
@@ -102,11 +123,13 @@ bool read_sequential(RunState& rs, Work& w, RecordFile& f) {
   const int64_t ntr = std::min<int64_t>(ntracr, et.XTR.extent2());
   const bool boundaries = ntracr > 0 && variable_boundaries(rs);
   Group g(nprim, ntracr);
+  std::vector<double> carried;
   for (int64_t n = 1; n <= rs.n.NEL; ++n) {
     if (!incon_file::read_initial_condition(f, w.layout, g.ic)) return improper(rs, w.label);
     check_tracer_count(rs, g.ic.KTRACR);
     el.POROSITY(n) = g.ic.porosity == 0.0 ? rs.rock.POR(el.MATERIAL(n)) : g.ic.porosity;
     if (!g.read_values(f)) return improper(rs, w.label);
+    if (n == 1) carried = g.xtr;
     for (int i = 1; i <= nprim; ++i) rs.prim.X((n - 1) * nprim + i) = g.x[static_cast<size_t>(i - 1)];
     for (int64_t k = 1; k <= ntr; ++k) {
       et.XTR(n, k) = g.xtr[static_cast<size_t>(k - 1)];
@@ -118,7 +141,10 @@ bool read_sequential(RunState& rs, Work& w, RecordFile& f) {
   // The record after the last group ends the file or carries the restart marker.
   std::string head;
   f.read(kRecordHead, head);
-  if (!is_blank(head)) read_restart(rs, f);
+  if (!is_blank(head)) {
+    read_restart(rs, f);
+    carry_on_carried_chains(rs, carried);
+  }
   return true;
 }
 
@@ -170,12 +196,14 @@ void read_by_name(RunState& rs, Work& w, RecordFile& f) {
   const int64_t ntr = std::min<int64_t>(ntracr, et.XTR.extent2());
   const bool boundaries = ntracr > 0 && variable_boundaries(rs);
   Group g(nprim, ntracr);
+  std::vector<double> carried;
   for (;;) {
     if (!incon_file::read_initial_condition(f, w.layout, g.ic)) return;
     const std::string_view head = head5(g.ic.name);
     if (is_blank(head)) return;
     if (head == "+++  ") {
       read_restart(rs, f);
+      carry_on_carried_chains(rs, carried);
       return;
     }
     check_tracer_count(rs, g.ic.KTRACR);
@@ -187,6 +215,7 @@ void read_by_name(RunState& rs, Work& w, RecordFile& f) {
       ++rs.dropped_input;
       continue;
     }
+    if (carried.empty()) carried = g.xtr;
     if (g.ic.porosity != 0.0) el.POROSITY(n) = g.ic.porosity;
     for (int i = 1; i <= nprim; ++i) rs.prim.X((n - 1) * nprim + i) = g.x[static_cast<size_t>(i - 1)];
     el.X1CONV(n) = g.x[0];

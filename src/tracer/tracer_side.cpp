@@ -46,9 +46,13 @@ bool first_step_limit(RunState& rs) {
 constexpr double kNoLimit = 1.0e30;
 
 // A steady flow under the Laplace-space formulation takes no Courant limit:
-// each window is solved whole.
+// each window is solved whole. The input's declaration of a steady flow
+// freezes it in this dispatch only at the first step; a run restarted from
+// a saved state solves its flow steps, and their tracer steps in the time
+// domain need the limits.
 void step_limits(RunState& rs) {
-  if (laplace_space(rs) && (steady(rs) || rs.trc.FLOWFI == "steady")) {
+  const bool declared = rs.trc.FLOWFI == "steady" && rs.step.KCYC == 1;
+  if (laplace_space(rs) && (steady(rs) || declared)) {
     for (int n = 1; n <= rs.n.NTRACR; ++n) rs.tr.DTMAX(n) = kNoLimit;
     return;
   }

@@ -145,6 +145,55 @@ TEST(RfileIncon, RestartRecordSetsTheCountersAndTheTime) {
   }
 }
 
+// The solutes a colloid carries irreversibly hold their reference value as
+// their mass fraction everywhere; a restart carries their decayed value on
+// (reference value, its ratio to the chain's start value, every element and
+// every injection), on both paths; without a restart record, or with a
+// value of 0 (written by hand), the input's reference value stands.
+TEST(RfileIncon, RestartCarriesOnTheValueOfACarriedSolute) {
+  struct Case {
+    int start;
+    bool restart;
+    const char* value;
+  };
+  for (const Case c : {Case{0, true, "0.35"}, Case{1, true, "0.35"}, Case{0, false, "0.35"},
+                       Case{1, true, "0."}}) {
+    Incon r;
+    r.rs.KSTART = c.start;
+    r.rs.n.NTRACR = 2;
+    r.rs.trc.KCOLCA = 1;
+    r.rs.tr.TRTYPE.set(1, "PC");
+    r.rs.tr.TRTYPE.set(2, "SI");
+    r.rs.tr.X_Ref(1) = 1.0e-6;
+    r.rs.tr.X_Ref(2) = 0.7;
+    r.rs.tr.XREF0(2) = 1.4;
+    r.rs.tr.XRATIO(2) = 0.5;
+    // An injection and a production, both with the tracer columns.
+    r.gener(lines({"GENER", cols({{1, "A   1"}, {6, "INJ 1"}, {36, "COM1"}, {41, "1."}, {72, "2"}}),
+                   values("1.E-6", "0.1"),
+                   cols({{1, "B   1"}, {6, "PRO 1"}, {36, "COM1"}, {41, "-1."}, {72, "2"}}), ""}));
+    std::string groups;
+    // On the START path element A 2 keeps its default.
+    for (const char* n : {"A   1", "A   2", "B   1"}) {
+      if (c.start == 1 && std::string_view(n) == "A   2") continue;
+      groups += lines({ic(n, "", "2"), values("1.E5"), values("2.E-7", c.value), values("0.", "0."),
+                       values("0.", "0.")});
+    }
+    r.incon("INCON\n" + groups +
+            (c.restart ? lines({"+++  ", cols({{1, "    4   12    2"}, {31, "4.E8"}})}) : "\n"));
+    EXPECT_EQ(r.run(), -1) << r.message;
+    const bool carried_on = c.restart && std::string_view(c.value) != "0.";
+    const double carried = carried_on ? 0.35 : 0.7;
+    EXPECT_EQ(r.rs.tr.X_Ref(2), carried);
+    EXPECT_EQ(r.rs.tr.XRATIO(2), carried_on ? 0.35 / (1.4 + 1e-30) : 0.5);
+    EXPECT_EQ(r.rs.tr.X_Ref(1), 1.0e-6);
+    if (carried_on)
+      for (int n = 1; n <= 3; ++n) EXPECT_EQ(r.rs.et.XTR(n, 2), 0.35) << n;
+    EXPECT_EQ(r.rs.gen.QTRAC(1, 2), carried);
+    EXPECT_EQ(r.rs.gen.QTRAC(2, 2), 0.7);  // no injection
+  }
+}
+
 TEST(RfileIncon, RestartRockCountBeyondTheRockTablesIsRefused) {
   Incon r(Dims{.NROKMX = 4});
   r.rs.KSTART = 1;
