@@ -116,16 +116,7 @@ TEST(Tmulti, KineticSorptionOnTheCarrierColloidIsCountedOnce) {
   RunState& rs = f.rs;
   const double Kd = 0.1, del = 0.01, k = 1.0e-2, Dt = 100.0, X0 = 1.0e-6, C0 = 2.0e-5;
   const double Xc = 0.01, S1c = 3.0, S2c = 1.0;
-  rs.tr.TRTYPE.set(1, "PC");
-  rs.tr.PCTYPE.set(1, "S");
-  rs.tr.TRTYPE.set(2, "SC");
-  rs.tr.NADDID(2) = 1;
-  rs.rt.SORPAR(1, 2, 1) = 0.0;
-  const int pseudo = static_cast<int>(rs.dims.NROKMX);
-  rs.rt.NSORTP(pseudo, 2, 1) = 4;
-  rs.rt.SORPAR(pseudo, 2, 1) = Kd;
-  rs.rt.SORPAR(pseudo, 2, 2) = del;
-  rs.rt.SORPAR(pseudo, 2, 3) = k;
+  f.solute_on_carrier(4, {Kd, del, k});
   rs.et.XTR(1, 1) = Xc;
   rs.et.SORB1(1, 1) = S1c;
   rs.et.SORB2(1, 1) = S2c;

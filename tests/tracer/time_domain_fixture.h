@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,20 @@ struct TimeDomain {
   void decaying(int n, double half_life) {
     rs.tr.THALF(n) = half_life;
     rs.tr.ALAMDA(n) = rs.trc.XLN2 / half_life;
+  }
+  // Tracer 1 a stable pseudo-colloid that sorbs nothing, tracer 2 a solute
+  // ("SC") that sorbs only on it, by `model` with parameters `par` on the
+  // pseudo-rock.
+  void solute_on_carrier(int model, std::initializer_list<double> par) {
+    rs.tr.TRTYPE.set(1, "PC");
+    rs.tr.PCTYPE.set(1, "S");
+    rs.tr.TRTYPE.set(2, "SC");
+    rs.tr.NADDID(2) = 1;
+    rs.rt.SORPAR(1, 2, 1) = 0.0;
+    const int pseudo = static_cast<int>(rs.dims.NROKMX);
+    rs.rt.NSORTP(pseudo, 2, 1) = model;
+    int i = 1;
+    for (const double v : par) rs.rt.SORPAR(pseudo, 2, i++) = v;
   }
   double& X(int i, int n = 1) { return rs.et.XTR(i, n); }
   std::string listing() { return rs.files.out.contents(); }
