@@ -422,8 +422,7 @@ void HICTRM(RunState& rs, int k, cplx p, int n) {
   const Array1<double>& RES = rs.prim.RES;
   for (int i = 1; i <= rs.n.NEL; ++i) {
     // A known element takes the value the assembly held it at, as its
-    // neighbours and the daughter see it; its own row, an identity that a
-    // source in it still changes, is not its value.
+    // neighbours and the daughter see it (an inactive one has no row).
     if (known_element(rs, i)) {
       const cplx v = held_transform(rs, n, i, p, k);
       l.FLAP(i, k) = k == 0 ? 0.5 * v : v;
