@@ -3,6 +3,7 @@
 // step and iteration counters and the time reached).
 #include "flow/wrisav.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,13 @@ void write_save(RunState& rs) {
     }
   }
   incon_file::write_restart_marker(f);
-  incon_file::write_restart(f,
-                            {rs.step.KCYC, rs.step.ITERC, rs.n.NM, rs.par.TSTART, rs.step.SUMTIM});
+  // A long run's counts outgrow the record's five columns, which would then
+  // hold asterisks that no restart reads back: they stay at 99999, so that
+  // the state itself can always be restarted.
+  constexpr int kLargestCount = 99999;
+  incon_file::write_restart(f, {std::min(rs.step.KCYC, kLargestCount),
+                                std::min(rs.step.ITERC, kLargestCount), rs.n.NM, rs.par.TSTART,
+                                rs.step.SUMTIM});
   f.end_file();
 }
 

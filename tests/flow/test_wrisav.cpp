@@ -163,6 +163,29 @@ TEST(Wrisav, SaveReadsBackThroughTheInitialConditionLayout) {
   EXPECT_FALSE(f.read_line(marker));
 }
 
+// Counts past the five columns of the restart record stay at 99999 there, and
+// the record reads back: a long run can always be restarted.
+TEST(Wrisav, CountsBeyondTheRestartRecordStayAtItsLargest) {
+  EndOfRun t(Sizes{1, 1, 1, 8, 3, 1, 5});
+  t.rs.n.NCON = 0;
+  t.rs.elem.POROSITY(1) = 0.35;
+  t.rs.elem.X1CONV(1) = 2.0e5;
+  t.rs.step.KCYC = 100001;
+  t.rs.step.ITERC = 123456;
+  WRISAV(t.rs);
+  const std::vector<std::string> out = lines_of(t.rs.files.SAVE.contents());
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "9999999999    3 0.00000000E+00 0.12345678E+04");
+  RecordFile& f = t.rs.files.SAVE;
+  f.rewind();
+  std::string line;
+  for (size_t i = 0; i + 1 < out.size(); ++i) ASSERT_TRUE(f.read_line(line));
+  RestartRecord r;
+  incon_file::read_restart(f, r);
+  EXPECT_EQ(r.KCYC, 99999);
+  EXPECT_EQ(r.ITERC, 99999);
+}
+
 TEST(Wrisav, TracerCountBeyondItsFieldIsAnError) {
   EndOfRun t(Sizes{1, 1, 1, 8, 3, 100, 5});
   t.rs.n.NCON = 0;
