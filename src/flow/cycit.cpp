@@ -130,7 +130,9 @@ void open_veloc(RunState& rs) {
 // The normal end of the run: at the top of a step, before anything of it.
 bool run_ends(const RunState& rs) {
   const StepState& st = rs.step;
-  const bool at_end = rs.par.TIMAX != 0.0 && st.SUMTIM == rs.par.TIMAX;
+  // Also past it: a run that starts beyond its end time has nothing to go
+  // forward to (landing on it would take steps backwards in time).
+  const bool at_end = rs.par.TIMAX != 0.0 && st.SUMTIM >= rs.par.TIMAX;
   const bool tracer_limit = st.MINDLT >= rs.trc.MXTRDT;
   if (steady(rs)) {
     if (tracer_limit || at_end) return true;

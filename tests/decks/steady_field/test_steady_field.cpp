@@ -29,6 +29,8 @@ struct Strip {
   const char* MCYC = " 100";    // columns 5-8
   const char* DELTEN = "1.E11";  // columns 21-30 of PARAM record 2
   bool wall = false;            // the last cell of zero permeability
+  const char* TSTART = "0.";    // columns 1-10 of PARAM record 2
+  const char* TIMAX = "0.";     // columns 11-20
 };
 
 std::string strip_deck(const Strip& s) {
@@ -45,7 +47,8 @@ std::string strip_deck(const Strip& s) {
       "WALL1    12650.     0.30      0.        0.        0.\n\n\n";
   std::snprintf(buf, sizeof buf, "PARAM\n%s 2%s   0 100000000000000000000000000\n", s.NOITE, s.MCYC);
   d += buf;
-  std::snprintf(buf, sizeof buf, "0.        0.        %-10s0.                  0.\n", s.DELTEN);
+  std::snprintf(buf, sizeof buf, "%-10s%-10s%-10s0.                  0.\n", s.TSTART, s.TIMAX,
+                s.DELTEN);
   d += buf;
   d += "1.E-5\n2.E5\nSTART\nELEME\n";
   for (int i = 1; i <= s.cells; ++i) {
@@ -72,6 +75,7 @@ TEST(SteadyField, RunsThatDoNotReachItFail) {
     const char* what;
     Strip strip;
     const char* last_step;  // nullptr: no step taken
+    const char* no_step = "MCYC =    0, TIMAX = 0.000000E+00";
   };
   const Case cases[] = {
       {"50 cells, 8 iterations", {50}, "0.568434E-02"},
@@ -79,6 +83,10 @@ TEST(SteadyField, RunsThatDoNotReachItFail) {
       {"a zero first step", {20, " 8", " 100", "0."}, "0.000000E+00"},
       {"a wall closing the strip", {20, " 8", " 100", "1.E11", true}, "0.568434E-02"},
       {"MCYC blank", {20, " 8", "    "}, nullptr},
+      // The end time already passed at the start: no step can go forward
+      // (the first ones went backwards in time until MCYC).
+      {"a start beyond the end", {20, " 8", " 100", "1.E11", false, "1.E5", "5.E4"}, nullptr,
+       "MCYC =  100, TIMAX = 0.500000E+05"},
   };
   const std::string title = box_line(
       29, "T H E   F L O W   D I D   N O T   R E A C H   A   S T E A D Y   F I E L D");
@@ -97,8 +105,8 @@ TEST(SteadyField, RunsThatDoNotReachItFail) {
                                           " s: a step cut short passes the convergence test "
                                           "before the field is reached."));
     } else {
-      EXPECT_EQ(v[t + 2], box_line(6, "No time step was taken (MCYC =    0, TIMAX = 0.000000E+00 "
-                                      "s): the flow equations were not solved."));
+      EXPECT_EQ(v[t + 2], box_line(6, std::string("No time step was taken (") + c.no_step +
+                                          " s): the flow equations were not solved."));
     }
     EXPECT_EQ(r.run.out.find("T I M E - I N V A R I A N T"), std::string::npos);
     // Then the flow printout, SAVE and VELOC, and no closing line.
