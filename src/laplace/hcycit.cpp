@@ -305,8 +305,7 @@ std::string decaying_injections(RunState& rs, int n, const Window& w,
     const int e = G.IELG(g);
     const double x = G.QTRAC(g, n);
     injected[static_cast<size_t>(g - 1)] = x;
-    // Only a source of an active element has its injection transformed.
-    if (!(G.GRATE(g) >= 0.0) || !injection_decays(rs, n, g) || e < 1 || e > rs.n.NEL_a) continue;
+    if (!inverted_injection(rs, n, g)) continue;
     const double sign = x < 0.0 ? -1.0 : 1.0;
     for (int k = 0; k <= w.count; ++k) d.row(k) = sign * G.QTRLAP(g, n, k);
     d.row(0) *= 0.5;

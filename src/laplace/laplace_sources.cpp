@@ -106,6 +106,11 @@ bool injection_decays(const RunState& rs, int n, int j) {
   return rs.gen.QCONC(j)[0] == 'D' && decaying_chain_member(rs, n);
 }
 
+bool inverted_injection(const RunState& rs, int n, int j) {
+  const int e = rs.gen.IELG(j);
+  return rs.gen.GRATE(j) >= 0.0 && injection_decays(rs, n, j) && e >= 1 && e <= rs.n.NEL_a;
+}
+
 double X_LAPL(RunState& rs, int n, int m, double s, double A, double B) {
   static VersionMark mark;
   rs.version(mark, "X_LAPL", kXLaplVersion);

@@ -30,6 +30,11 @@ bool decaying_chain_member(const RunState& rs, int n);
 // Whether source j injects tracer n as a decaying value (QCONC "D" of a
 // decaying chain member): its transform is then the chain member's, else x/q.
 bool injection_decays(const RunState& rs, int n, int j);
+// Whether the executives invert source j's injected fraction of tracer n at
+// the window's end: a decaying injection (injection_decays) that injects
+// (GRATE >= 0) into an active element. Every other source keeps its QTRAC,
+// which its transform holds constant.
+bool inverted_injection(const RunState& rs, int n, int j);
 
 // LQTRCR: the sources of tracer n at the Stehfest parameter s (index k)
 // added to RES and to the diagonal triads (triad e of element e), and

@@ -57,20 +57,6 @@ double floored(double v) { return v < kNegligible ? 0.0 : v; }
 
 bool equilibrium(int model) { return model == 1 || model == 8; }
 
-// The injections whose injected fraction changes over a window: those of
-// QCONC "D" into an active element, for a tracer whose chain makes them
-// decay (or grow); every other source keeps its QTRAC, which its transform
-// holds constant.
-bool decaying_injection(const RunState& rs, int j, int n) {
-  const GenerationTable& g = rs.gen;
-  const int e = g.IELG(j);
-  if (!(g.GRATE(j) >= 0.0) || g.QCONC(j)[0] != 'D' || e < 1 || e > rs.n.NEL_a) return false;
-  const TracerTable& tr = rs.tr;
-  const char chain = tr.PCTYPE(n)[0];
-  return (chain == 'P' && tr.ALAMDA(n) > 1.0e-20) ||
-         (chain == 'D' && n > 1 && tr.ALAMDA(n - 1) > 1.0e-20);
-}
-
 Array1<double>& primary_start_sums(RunState& rs) {
   Array1<double>& a = rs.tracer.stehfest_primary_start;
   const int64_t size = std::max<int64_t>(rs.dims.MNEL, rs.n.NEL);
@@ -277,7 +263,7 @@ std::string Window::check_sums(int k, double s) {
       return give_up(k, s, "A SORBED OR DISSOLVED TRANSFORM IS NOT A NUMBER");
   }
   for (int j = 1; j <= rs_.n.NOGN; ++j)
-    if (decaying_injection(rs_, j, n_) && !std::isfinite(rs_.gen.QTRLAP(j, n_, k).real()))
+    if (inverted_injection(rs_, n_, j) && !std::isfinite(rs_.gen.QTRLAP(j, n_, k).real()))
       return give_up(k, s, "AN INJECTION TRANSFORM IS NOT A NUMBER");
   return {};
 }
@@ -346,7 +332,7 @@ void Window::sources() {
   GenerationTable& g = rs_.gen;
   const double c = rs_.trc.XLN2 * (1.0 / T_);
   for (int j = 1; j <= rs_.n.NOGN; ++j) {
-    if (!decaying_injection(rs_, j, n_)) continue;
+    if (!inverted_injection(rs_, n_, j)) continue;
     double sum = 0.0;
     for (int k = 1; k <= w_->NSTEHF; ++k) sum += w_->VSTEHF(k) * g.QTRLAP(j, n_, k).real();
     const double q = c * sum;
