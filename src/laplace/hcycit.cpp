@@ -37,7 +37,6 @@
 #include "laplace/laplace_assembly.h"
 #include "laplace/laplace_sources.h"
 #include "solvers/lineq.h"
-#include "tracer/dchain.h"
 #include "tracer/dispersion.h"
 #include "tracer/gradx.h"
 #include "tracer/t_sofi.h"
@@ -354,20 +353,6 @@ std::string last_pass(RunState& rs, int n, const Window& w) {
   }
   for (int g = 1; g <= rs.n.NOGN; ++g) rs.gen.QTRAC(g, n) = injected[static_cast<size_t>(g - 1)];
   return {};
-}
-
-// The solutes a carrier colloid carries move with it: each chain decays
-// over dt, and every element and injection holds its reference fraction.
-void carried_solutes(RunState& rs, int n, double dt) {
-  const TracerOptions& o = rs.trc;
-  if (o.KCOLCA != 1 || n != o.NCOLCA) return;
-  TracerTable& T = rs.tr;
-  for (int s = o.NCOLCA + 1; s <= o.NCOLCA + o.NSOLCA; ++s) {
-    if (T.PCTYPE(s)[0] == 'P') DCHAIN(rs, dt, s + T.NDAUGH(s), s);
-    for (int e = 1; e <= rs.n.NEL; ++e) rs.et.XTR(e, s) = T.X_Ref(s);
-    for (int g = 1; g <= rs.n.NOGN; ++g)
-      if (rs.gen.GRATE(g) > 0.0) rs.gen.QTRAC(g, s) = T.X_Ref(s);
-  }
 }
 
 // One intermediate printout of tracer s with its balance; a time the window

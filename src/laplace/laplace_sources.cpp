@@ -4,6 +4,7 @@
 
 #include "laplace/laplace_assembly.h"
 #include "solvers/triads.h"
+#include "tracer/dchain.h"
 
 namespace mirtal {
 namespace {
@@ -109,6 +110,18 @@ bool injection_decays(const RunState& rs, int n, int j) {
 bool inverted_injection(const RunState& rs, int n, int j) {
   const int e = rs.gen.IELG(j);
   return rs.gen.GRATE(j) >= 0.0 && injection_decays(rs, n, j) && e >= 1 && e <= rs.n.NEL_a;
+}
+
+void carried_solutes(RunState& rs, int n, double dt) {
+  const TracerOptions& o = rs.trc;
+  if (o.KCOLCA != 1 || n != o.NCOLCA) return;
+  TracerTable& T = rs.tr;
+  for (int s = o.NCOLCA + 1; s <= o.NCOLCA + o.NSOLCA; ++s) {
+    if (T.PCTYPE(s)[0] == 'P') DCHAIN(rs, dt, s + T.NDAUGH(s), s);
+    for (int e = 1; e <= rs.n.NEL; ++e) rs.et.XTR(e, s) = T.X_Ref(s);
+    for (int g = 1; g <= rs.n.NOGN; ++g)
+      if (rs.gen.GRATE(g) > 0.0) rs.gen.QTRAC(g, s) = T.X_Ref(s);
+  }
 }
 
 double X_LAPL(RunState& rs, int n, int m, double s, double A, double B) {

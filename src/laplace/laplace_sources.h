@@ -36,6 +36,11 @@ bool injection_decays(const RunState& rs, int n, int j);
 // which its transform holds constant.
 bool inverted_injection(const RunState& rs, int n, int j);
 
+// The solutes a carrier colloid holds irreversibly travel with it: when n
+// is that carrier, each of their chains decays over dt (DCHAIN), and every
+// element and injecting source holds their reference fraction X_Ref.
+void carried_solutes(RunState& rs, int n, double dt);
+
 // LQTRCR: the sources of tracer n at the Stehfest parameter s (index k)
 // added to RES and to the diagonal triads (triad e of element e), and
 // QTRLAP(., n, k). Sources without an active element are skipped; the row

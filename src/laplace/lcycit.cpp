@@ -22,7 +22,6 @@
 #include "laplace/laplace_assembly.h"
 #include "laplace/laplace_sources.h"
 #include "laplace/stehfest.h"
-#include "tracer/dchain.h"
 #include "tracer/dispersion.h"
 #include "tracer/t_sofi.h"
 #include "tracer/tout.h"
@@ -86,7 +85,6 @@ class Window {
   void boundary_transforms(int k, double s);
   std::string check_sums(int k, double s);
   std::string invert();
-  void carried_solutes();
   void sources();
   void print_sources();
   double restore();
@@ -148,7 +146,9 @@ std::string Window::run() {
 
   const std::string failure = invert();
   if (!failure.empty()) return failure;
-  carried_solutes();
+  // Once the window is solved, so that one that fails leaves the carried
+  // solutes at its start.
+  carried_solutes(rs_, n_, T_);
   sources();
   if (rs_.par.MOP(4) >= 2) print_sources();
   if (rs_.par.KDATA >= 10) {
@@ -307,22 +307,6 @@ std::string Window::invert() {
   for (int e = rs_.n.NEL_a + 1; e <= rs_.n.NEL; ++e)
     if (inverted_boundary_element(rs_, n_, e)) et.XTR(e, n_) = std::max(0.0, c * E.DXTR(e));
   return {};
-}
-
-// The solutes a carrier colloid holds irreversibly travel with it: their
-// chains decay over the window, and they hold their reference values
-// everywhere. Done once the carrier's window is solved, so that a window
-// that fails leaves them at its start.
-void Window::carried_solutes() {
-  const TracerOptions& o = rs_.trc;
-  if (o.KCOLCA != 1 || n_ != o.NCOLCA) return;
-  TracerTable& tr = rs_.tr;
-  for (int j = n_ + 1; j <= n_ + o.NSOLCA; ++j) {
-    if (tr.PCTYPE(j)[0] == 'P') DCHAIN(rs_, T_, j + tr.NDAUGH(j), j);
-    for (int e = 1; e <= rs_.n.NEL; ++e) rs_.et.XTR(e, j) = tr.X_Ref(j);
-    for (int g = 1; g <= rs_.n.NOGN; ++g)
-      if (rs_.gen.GRATE(g) > 0.0) rs_.gen.QTRAC(g, j) = tr.X_Ref(j);
-  }
 }
 
 // The injected fraction of each decaying injection at the window's end, the
