@@ -10,6 +10,7 @@
 #include "laplace/dehoog_inversion.h"
 #include "laplace/laplace_sources.h"
 #include "tracer/gradx.h"
+#include "tracer/tmulti.h"
 #include "common/name_format.h"
 #include "tracer/tracer_printout.h"
 
@@ -136,9 +137,7 @@ void make_held_values(RunState& rs) {
 }
 
 bool inverted_boundary_element(const RunState& rs, int n, int e) {
-  const std::string& B = rs.trc.BoundB;
-  const bool decaying_cell = B == "DT" || (!B.empty() && B[0] == 'V' && rs.elem.IBOUND(e) == "D");
-  return decaying_cell && decaying_chain_member(rs, n);
+  return decaying_cell(rs, e) && decaying_chain_member(rs, n);
 }
 
 bool window_shows(const RunState& rs, int s, int j, double& t, double& tau) {
