@@ -58,8 +58,7 @@ const Format kFails(
     "(/,/,' DE HOOG SOLUTION OF TRACER #',I2,' (',A5,') FAILS: ',A,/,/,"
     "' !!!!!!!!!! STOP EXECUTION !!!!!!!!!!')");
 
-bool equilibrium(int model) { return model == 1 || model == 8; }
-bool kinetic(int model) { return model > 1 && model != 8; }
+bool kinetic(int model) { return model > 1 && !equilibrium_model(model); }
 
 // The parameters of one pass over the window, and which outputs it
 // evaluates: output j at its local time tau(j), the last (NFRACT) at the
@@ -241,7 +240,8 @@ std::string dissolved_phase(RunState& rs, int n, const Window& w) {
     }
     const int m = rs.elem.MATERIAL(e);
     const double c = solid_factors(rs, e, secpar(rs, e, 1, 4)).s * RT.XFERMI(m, n);
-    const bool eq1 = equilibrium(RT.NSORTP(m, n, 1)), eq2 = equilibrium(RT.NSORTP(m, n, 2));
+    const bool eq1 = equilibrium_model(RT.NSORTP(m, n, 1));
+    const bool eq2 = equilibrium_model(RT.NSORTP(m, n, 2));
     for (int j = w.first; j <= w.last; ++j) {
       if (!w.shown(j)) continue;
       const bool end = j == w.last;

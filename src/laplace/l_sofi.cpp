@@ -29,7 +29,7 @@ PhaseTransform<T> transform(RunState& rs, int i, int n, double b1, double b2, do
   const int model = rs.rt.NSORTP(r, n, j);
   const double xi = rs.rt.XFERMI(r, n);
   auto P = [&](int slot) { return rs.rt.SORPAR(r, n, 3 * j - 3 + slot); };
-  if (model == 1 || model == 8) return {T(b2 * xi * P(1)), T(0), false};
+  if (equilibrium_model(model)) return {T(b2 * xi * P(1)), T(0), false};
   if (model == 4 || model == 7) {
     const T R = 1.0 / (q + rs.tr.ALAMDA(n) + P(2) * P(3));
     return {b2 * xi * P(1) * P(3) * R, R, true};

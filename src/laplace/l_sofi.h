@@ -15,6 +15,10 @@
 
 namespace mirtal {
 
+// Whether a phase's model holds it in equilibrium with the dissolved
+// phase (1, 8); a model above 1 that is not is kinetic, 0 is none.
+inline bool equilibrium_model(int model) { return model == 1 || model == 8; }
+
 template <class T>
 struct PhaseTransform {
   T sigma;       // coefficient of the dissolved transform

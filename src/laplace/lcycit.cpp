@@ -54,8 +54,6 @@ constexpr double kNegligible = 1.0e-99;
 
 double floored(double v) { return v < kNegligible ? 0.0 : v; }
 
-bool equilibrium(int model) { return model == 1 || model == 8; }
-
 Array1<double>& primary_start_sums(RunState& rs) {
   Array1<double>& a = rs.tracer.stehfest_primary_start;
   const int64_t size = std::max<int64_t>(rs.dims.MNEL, rs.n.NEL);
@@ -291,12 +289,12 @@ std::string Window::invert() {
     const double X = floored(x_ref * std::max(0.0, c * E.DXTR(e)));
     et.XTR(e, n_) = X;
     const int m1 = RT.NSORTP(m, n_, 1), m2 = RT.NSORTP(m, n_, 2);
-    if (equilibrium(m1))
+    if (equilibrium_model(m1))
       et.SORB1(e, n_) = floored(RT.SORPAR(m, n_, 1) * RT.XFERMI(m, n_) * X * a);
     else
       et.SORB1(e, n_) =
           floored(x_ref * std::max(0.0, c * E.XTRNEW(e)) + std::max(0.0, c * (*f1_)(e)));
-    if (equilibrium(m2))
+    if (equilibrium_model(m2))
       et.SORB2(e, n_) = floored(RT.SORPAR(m, n_, 4) * RT.XFERMI(m, n_) * X * a);
     else if (m2 != 0)
       et.SORB2(e, n_) = floored(x_ref * std::max(0.0, c * l.FLAP2(e, 0).real()) +
