@@ -11,6 +11,7 @@
 #include "laplace/hpacon.h"
 #include "laplace/htout.h"
 #include "laplace/l_sofi.h"
+#include "laplace/laplace_layout.h"
 #include "laplace/laplace_sources.h"
 #include "laplace/lgradx.h"
 #include "laplace/lpacon.h"
@@ -57,45 +58,6 @@ struct Parameter {
   T q;       // s or p
   int k;     // its index
   int pass;  // 2: a colloid's second De Hoog pass
-};
-
-// Coefficients into the system in its layout: one triad per real
-// coefficient, four per complex one (De Hoog k >= 1), where the k = 0
-// system of De Hoog takes the real parts.
-template <class T>
-struct Layout {
-  RunState& rs;
-  bool complex;
-
-  void append(int i, int j, T v) const {
-    if (complex)
-      append_complex_triads(rs, i, j, v);
-    else
-      append_triad(rs, i, j, std::real(v));
-  }
-  void add_diagonal(int e, T v) const {
-    if (complex)
-      add_complex_to_diagonal(rs, e, v);
-    else
-      add_to_diagonal(rs, e, std::real(v));
-  }
-  void set_rhs(int e, T v) const {
-    if (complex) {
-      rs.prim.RES(2 * e - 1) = std::real(v);
-      rs.prim.RES(2 * e) = std::imag(v);
-    } else {
-      rs.prim.RES(e) = std::real(v);
-    }
-  }
-  void add_rhs(int e, T v) const {
-    if (complex) {
-      rs.prim.RES(2 * e - 1) += std::real(v);
-      rs.prim.RES(2 * e) += std::imag(v);
-    } else {
-      rs.prim.RES(e) += std::real(v);
-    }
-  }
-  int order() const { return complex ? 2 * rs.n.NEL_a : rs.n.NEL_a; }
 };
 
 bool is_fixed_state(const RunState& rs, int e) {
@@ -160,7 +122,7 @@ cplx parent_amount(RunState& rs, int e, int n, double rho, double mu, const Para
 }
 
 template <class T>
-void element_pass(RunState& rs, int n, const Parameter<T>& par, const Layout<T>& sys) {
+void element_pass(RunState& rs, int n, const Parameter<T>& par, const LaplaceLayout<T>& sys) {
   const ElementTable& E = rs.elem;
   const RockTable& R = rs.rock;
   const TracerTable& tr = rs.tr;
@@ -269,7 +231,7 @@ double surface_conductance(const RunState& rs, int64_t c, int n, int i, int j) {
 }
 
 template <class T>
-void connection_pass(RunState& rs, int n, const Parameter<T>& par, const Layout<T>& sys) {
+void connection_pass(RunState& rs, int n, const Parameter<T>& par, const LaplaceLayout<T>& sys) {
   ConnectionTable& C = rs.conn;
   const ElementTable& E = rs.elem;
   const RockTracerTable& RT = rs.rt;
@@ -367,7 +329,7 @@ void first_call(RunState& rs, int n) {
 
 // What follows the element, source and gradient passes in both assemblies.
 template <class T>
-void finish(RunState& rs, int n, const Parameter<T>& par, const Layout<T>& sys) {
+void finish(RunState& rs, int n, const Parameter<T>& par, const LaplaceLayout<T>& sys) {
   connection_pass(rs, n, par, sys);
   // Only the gradient coefficients are left in RWORK; the solvers write the
   // rest before they read it. Clearing the whole array would make every
@@ -393,7 +355,7 @@ void start(RunState& rs, int n, std::string_view unit, const Format& version, co
 void LMULTI(RunState& rs, int n, double s, int k) {
   start(rs, n, "LMULTI", kLmultiVersion, kLmultiHeader);
   const Parameter<double> par{s, k, 1};
-  const Layout<double> sys{rs, false};
+  const LaplaceLayout<double> sys{rs, false};
   element_pass(rs, n, par, sys);
   if (rs.n.NOGN != 0) LQTRCR(rs, n, s, k);
   LGRADX(rs, n);
@@ -404,7 +366,7 @@ void LMULTI(RunState& rs, int n, double s, int k) {
 void HMULTI(RunState& rs, int n, cplx p, int k, int pass) {
   start(rs, n, "HMULTI", kHmultiVersion, kHmultiHeader);
   const Parameter<cplx> par{p, k, pass};
-  const Layout<cplx> sys{rs, k >= 1};
+  const LaplaceLayout<cplx> sys{rs, k >= 1};
   element_pass(rs, n, par, sys);
   if (rs.n.NOGN != 0) HQTRCR(rs, n, p, k);
   LGRADX(rs, n);

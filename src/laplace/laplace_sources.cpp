@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "laplace/laplace_assembly.h"
-#include "solvers/triads.h"
+#include "laplace/laplace_layout.h"
 #include "tracer/dchain.h"
 
 namespace mirtal {
@@ -41,7 +41,7 @@ cplx decaying_injection(RunState& rs, int n, int m, cplx p, double x, cplx paren
 template <class T>
 void sources(RunState& rs, int n, T q, int k) {
   constexpr bool stehfest = std::is_same_v<T, double>;
-  const bool complex_layout = !stehfest && k >= 1;
+  const LaplaceLayout<T> sys{rs, !stehfest && k >= 1};
   GenerationTable& g = rs.gen;
   const TracerTable& tr = rs.tr;
   for (int j = 1; j <= rs.n.NOGN; ++j) g.QTRLAP(j, n, k) = 0.0;
@@ -57,11 +57,7 @@ void sources(RunState& rs, int n, T q, int k) {
     const bool held = holds_known_value(rs, e);
     if (rate < 0) {
       if (held) continue;
-      const double d = stehfest ? u * rate : rate / V;
-      if (complex_layout)
-        add_complex_to_diagonal(rs, e, d);
-      else
-        add_to_diagonal(rs, e, d);
+      sys.add_diagonal(e, T(stehfest ? u * rate : rate / V));
       continue;
     }
     const double x = g.QTRAC(j, n);
@@ -85,12 +81,7 @@ void sources(RunState& rs, int n, T q, int k) {
       change = x >= 0 ? -(u * rate * G) : u * G;
     else
       change = x >= 0 ? -(rate / V * G) : G / V;
-    if (complex_layout) {
-      rs.prim.RES(2 * e - 1) += std::real(change);
-      rs.prim.RES(2 * e) += std::imag(change);
-    } else {
-      rs.prim.RES(e) += std::real(change);
-    }
+    sys.add_rhs(e, change);
   }
 }
 
