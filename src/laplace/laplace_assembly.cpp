@@ -18,6 +18,7 @@
 #include "laplace/savecon.h"
 #include "solvers/triads.h"
 #include "tracer/dispersion.h"
+#include "tracer/tmulti.h"
 #include "tracer/t_sofi.h"
 
 namespace mirtal {
@@ -60,6 +61,9 @@ struct Parameter {
   int pass;  // 2: a colloid's second De Hoog pass
 };
 
+// Held at its known value. Unlike fixed_state, which keeps every flux from
+// an element, a volume of exactly 1e20 is not enough: such an element keeps
+// its own balance, though no flux reaches it.
 bool is_fixed_state(const RunState& rs, int e) {
   return rs.elem.VOLUME(e) > 1.0e20 || rs.elem.ELEM(e)[1] == '*';
 }
@@ -70,8 +74,7 @@ bool is_known(const RunState& rs, int e) { return e > rs.n.NEL_a || holds_known_
 
 // 1/V of an element that takes flux terms into its own row, else 0.
 double flux_weight(const RunState& rs, int e) {
-  if (e > rs.n.NEL_a || rs.elem.VOLUME(e) >= 1.0e20 || rs.elem.ELEM(e)[1] == '*' || is_dry(rs, e))
-    return 0.0;
+  if (e > rs.n.NEL_a || fixed_state(rs, e) || is_dry(rs, e)) return 0.0;
   return 1.0 / rs.elem.VOLUME(e);
 }
 
