@@ -7,7 +7,9 @@
 // decaying parent or of the daughter of one, the transform of the chain
 // member starting at x; it is kept in QTRLAP for the executive, which
 // inverts it, and for the daughter, which grows from it. Production takes
-// the element's own tracer with the water and sits on the diagonal.
+// the element's own tracer with the water and sits on the diagonal. Both
+// executives also take from here which injections they invert at a window's
+// end and how the solutes a carrier colloid carries move with it.
 #pragma once
 
 #include "common/run_state.h"
