@@ -325,9 +325,7 @@ void Window::sources() {
 void Window::print_sources() {
   const GenerationTable& g = rs_.gen;
   for (int j = 1; j <= rs_.n.NOGN; ++j) {
-    const int i = g.IELG(j);
-    // A source that names no element has no cell value.
-    const double X = i >= 1 ? rs_.et.XTR(i, n_) : 0.0;
+    const double X = source_cell_fraction(rs_, j, n_);
     const double rate = g.GRATE(j), q = g.QTRAC(j, n_);
     if (rate < 0.0)
       rs_.files.out.write(kProduction(rs_), g.SRCELM(j), g.SOURCE(j), rs_.tr.TRNAME(n_), rate, X,
