@@ -259,15 +259,8 @@ TEST(Lcycit, ParentAndDaughterInAClosedCell) {
     SCOPED_TRACE(c.what);
     Mesh t = cells(1, 1, 2);
     RunState& rs = t.rs;
+    t.chain(lP, lD, 238.0, 234.0);
     TracerTable& tr = rs.tr;
-    tr.PCTYPE.set(1, "P");
-    tr.PCTYPE.set(2, "D");
-    tr.NDAUGH(1) = 1;
-    tr.IDPARE(2) = 1;
-    tr.ALAMDA(1) = lP;
-    tr.ALAMDA(2) = lD;
-    tr.MOLWT(1) = 238.0;
-    tr.MOLWT(2) = 234.0;
     tr.X_Ref(2) = 1.0e-6;
     set_phase(rs, 1, 1, c.parent);
     set_phase(rs, 2, 1, daughter);
