@@ -131,6 +131,7 @@ TEST(StehfestColumn, WindowsAreTheSumsOfTheDiscreteColumnsTransforms) {
     EXPECT_EQ(r.at.at("BDL 1").XTR[0], kC0);
     EXPECT_EQ(r.at.at("BDR 1").XTR[0], 0.0);
     // The saved flow field is the one the windows were advected with.
+    ASSERT_EQ(r.FLO.size(), size_t(kCells + 1));
     for (double f : r.FLO) EXPECT_EQ(f, -kQ);
   }
 }
