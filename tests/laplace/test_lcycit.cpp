@@ -80,13 +80,6 @@ Sum stehfest_sum(RunState& rs, const std::function<double(double)>& F, double T 
   return r;
 }
 
-// A real field 1P,Ew.d as the listing writes it.
-std::string e_field(double v, int w, int d) {
-  char b[40];
-  std::snprintf(b, sizeof b, "%*.*E", w, d, v);
-  return b;
-}
-
 // The program's value against the sum of the transform, to its rounding.
 void expect_sum(double got, const Sum& want, const std::string& what) {
   EXPECT_NEAR(got, want.value, 64 * kEps * want.magnitude) << what;
@@ -492,7 +485,7 @@ TEST(Lcycit, WindowThatCannotBeSolvedLeavesTheTracerAtItsStart) {
                            c.message);
     EXPECT_NE(t.listing().find(lines(
                   {"", "", " NO LAPLACE-SPACE SOLUTION OF TRACER # 1 (TRC1 ) AT STEHFEST PARAMETER # " +
-                               std::to_string(k) + "  s = " + e_field(stehfest_parameter(rs, kT, k), 12, 5) +
+                               std::to_string(k) + "  s = " + E(stehfest_parameter(rs, kT, k), 12, 5) +
                                " 1/s",
                    " IN THE WINDOW FROM Time_t =  2.00000000E+08 TO  3.00000000E+08 SECONDS: " +
                        c.listing,
@@ -560,9 +553,9 @@ TEST(Lcycit, RecordsOfTheWindow) {
   // With water entering at 1e-3 kg/s, mass fraction 0, and leaving at the
   // same rate, the cell's fraction X (no decay, a tracer mass rate of
   // 1e-12 kg/s) is the one the listing shows for each source.
-  const std::string X = e_field(rs.et.XTR(1, 1), 15, 8);
-  const std::string x = e_field(rs.et.XTR(1, 1), 12, 5);
-  const std::string flow = e_field(-1.0e-3 * rs.et.XTR(1, 1), 12, 5);
+  const std::string X = E(rs.et.XTR(1, 1), 15, 8);
+  const std::string x = E(rs.et.XTR(1, 1), 12, 5);
+  const std::string flow = E(-1.0e-3 * rs.et.XTR(1, 1), 12, 5);
   const std::string listing = t.listing();
   EXPECT_NE(listing.find(lines({" ELEMENT E0001,   SOURCE INJ 1, TRACER TRC1 ",
                                 " ---   Cell Mass Fraction = " + X +
