@@ -170,6 +170,19 @@ struct LaplaceSystem {
   std::string listing() { return rs.files.out.contents(); }
 };
 
+// A held phase of a tracer: its model and its three parameters (SORPAR).
+struct Phase {
+  int model;
+  double p1, p2, p3;
+};
+// Held phase j of tracer n in rock 1.
+inline void set_phase(RunState& rs, int n, int j, const Phase& p) {
+  rs.rt.NSORTP(1, n, j) = p.model;
+  rs.rt.SORPAR(1, n, 3 * j - 2) = p.p1;
+  rs.rt.SORPAR(1, n, 3 * j - 1) = p.p2;
+  rs.rt.SORPAR(1, n, 3 * j) = p.p3;
+}
+
 // The assembled system as triads in their order.
 struct Triad {
   int i, j;

@@ -85,18 +85,7 @@ void expect_sum(double got, const Sum& want, const std::string& what) {
   EXPECT_NEAR(got, want.value, 64 * kEps * want.magnitude) << what;
 }
 
-struct Phase {
-  int model;
-  double p1, p2, p3;  // SORPAR of the phase
-};
 const Phase kNone{1, 0, 0, 0};
-
-void set_phase(RunState& rs, int n, int j, const Phase& p) {
-  rs.rt.NSORTP(1, n, j) = p.model;
-  rs.rt.SORPAR(1, n, 3 * j - 2) = p.p1;
-  rs.rt.SORPAR(1, n, 3 * j - 1) = p.p2;
-  rs.rt.SORPAR(1, n, 3 * j) = p.p3;
-}
 
 // A phase in the closed cell: S = sigma F + S0 R, R = 0 in equilibrium.
 struct Held {
