@@ -1,10 +1,6 @@
-// What the whole-run benchmarks share: element names from a running number,
-// the 3-D block of 20 cells between two faces of boundary elements, and a
-// timer.
+// What the whole-run benchmarks share: element names from a running number
+// and the 3-D block of 20 cells between two faces of boundary elements.
 #pragma once
-
-#include <chrono>
-#include <string>
 
 #include "element_names.h"
 
@@ -44,13 +40,5 @@ struct Block {
 // that warms up a run.
 inline constexpr Block kSizes[] = {{20, 22, 23}, {20, 70, 71}, {20, 224, 224}};
 inline constexpr Block kWarmUp = {20, 5, 5};
-
-// Seconds that f takes.
-template <class F>
-double timed(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 }  // namespace mirtal::bench

@@ -11,7 +11,6 @@
 // band costs about 8 times the real one, unless the real one is solved in
 // the complex band already); and the whole window through the executive, as
 // a ratio to the sum of its parameters (what is above 1 is the inversion).
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +22,7 @@
 #include "common/run_state.h"
 #include "element_names.h"
 #include "flow/cycit.h"
-#include "input/program.h"
+#include "in_process.h"
 #include "laplace/hcycit.h"
 #include "laplace/laplace_assembly.h"
 #include "solvers/lineq.h"
@@ -33,7 +32,7 @@
 namespace {
 
 using namespace mirtal;
-using Clock = std::chrono::steady_clock;
+using bench::timed;
 using bench::name_of;
 
 constexpr int kNx = 2, kNy = 2, kM = 6;
@@ -142,13 +141,6 @@ std::string deck(int mop21) {
          "ENDCY\n";
 }
 
-template <class F>
-double timed(F&& f) {
-  const auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
 struct Times {
   double assembly[2 * kM + 1] = {}, solve[2 * kM + 1] = {};
   double window = 0;
@@ -180,15 +172,11 @@ Times measure(RunState& rs) {
 }
 
 Times run(int mop21, const std::filesystem::path& dir) {
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  bench::fresh_folder(dir);
   write_files(dir);
   static Times result;
   result = Times{};
   RunState rs;
-  rs.files.dir = dir.string();
-  rs.files.in.open_text("benchmark deck", deck(mop21));
-  rs.files.out.open_new((dir / "listing").string());
   Stages stages;
   stages.CYCIT = [](RunState& s) {
     TracerSide t;
@@ -202,7 +190,7 @@ Times run(int mop21, const std::filesystem::path& dir) {
     t.printouts = [](RunState&) {};
     CYCIT(s, {flow_calls(), t});
   };
-  const int status = run_program(rs, stages);
+  const int status = bench::run_deck(rs, dir, deck(mop21), stages);
   if (status != 0 && result.failure.empty()) result.failure = "status " + std::to_string(status);
   return result;
 }

@@ -20,12 +20,13 @@
 #include "block_mesh.h"
 #include "common/run_state.h"
 #include "flow/cycit.h"
-#include "input/program.h"
+#include "in_process.h"
 
 namespace {
 
 using namespace mirtal;
 using bench::Block;
+using bench::connection_record;
 using bench::name_of;
 using bench::timed;
 
@@ -40,12 +41,7 @@ void write_files(const Block& b, const std::filesystem::path& dir) {
       f << rec;
     }
     f << "\nCONNE\n";
-    auto conn = [&](long a, long c, int isot) {
-      std::snprintf(rec, sizeof rec, "%s%s%15s%5d%10s%10s%10s%10s\n", name_of(a).c_str(),
-                    name_of(c).c_str(), "", isot, "0.5", "0.5", "1.", "0.");
-      f << rec;
-    };
-    b.for_each_connection(conn);
+    b.for_each_connection([&](long a, long c, int isot) { f << connection_record(a, c, isot); });
     f << "\n";
   }
   std::ofstream f(dir / "INCON", std::ios::binary);
@@ -92,15 +88,11 @@ struct Timing {
 
 Timing run(const Block& b, const std::filesystem::path& dir, double& middle, int& iterations,
            long declared = 0, int mop21 = 0) {
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  bench::fresh_folder(dir);
   write_files(b, dir);
   static Timing t;
   t = Timing{};
   RunState rs;
-  rs.files.dir = dir.string();
-  rs.files.in.open_text("benchmark deck", deck(b, declared, mop21));
-  rs.files.out.open_new((dir / "listing").string());
   Stages stages;
   stages.CYCIT = [](RunState& s) {
     const FlowCalls real = flow_calls();
@@ -120,7 +112,7 @@ Timing run(const Block& b, const std::filesystem::path& dir, double& middle, int
     f.WRISAV = real.WRISAV;
     t.cycit = timed([&] { CYCIT(s, {f, {}}); });
   };
-  const int status = run_program(rs, stages);
+  const int status = bench::run_deck(rs, dir, deck(b, declared, mop21), stages);
   if (status != 0) {
     std::fprintf(stderr, "the run of %ld elements ended with status %d\n", b.active(), status);
     std::exit(1);

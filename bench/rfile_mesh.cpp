@@ -32,9 +32,7 @@ void write_mesh(const std::filesystem::path& path, long nel) {
   const long step[] = {1, 100, 10000};
   for (long n = 0; n < nel; ++n) {
     for (int d = 0; d < 3; ++d) {
-      std::snprintf(rec, sizeof rec, "%s%s%15s%5d%10s%10s%10s%10s\n", name_of(n).c_str(),
-                    name_of((n + step[d]) % nel).c_str(), "", d + 1, "0.5", "0.5", "1.", "0.");
-      f << rec;
+      f << bench::connection_record(n, (n + step[d]) % nel, d + 1);
     }
   }
   f << "\n";

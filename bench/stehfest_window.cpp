@@ -18,7 +18,6 @@
 // same run. Then the ratio of the two solvers' solves on the shorter
 // column, and how far their windows agree.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,14 +29,14 @@
 #include "element_names.h"
 #include "common/run_state.h"
 #include "flow/cycit.h"
-#include "input/program.h"
+#include "in_process.h"
 #include "laplace/lcycit.h"
 #include "tracer/tracer_side.h"
 
 namespace {
 
 using namespace mirtal;
-using Clock = std::chrono::steady_clock;
+using bench::timed;
 
 constexpr int kSide = 5, kTerms = 18;
 constexpr double kQ = 1.0e-6;  // kg/s through each column of cells
@@ -93,11 +92,7 @@ void write_files(const Column& c, const std::vector<Link>& L, const std::filesys
     for (int z = 0; z < kSide; ++z)
       for (int y = 0; y < kSide; ++y) element(c.outlet(y, z), false, c.cells + 0.5, y + 0.5, z + 0.5);
     f << "\nCONNE\n";
-    for (const Link& l : L) {
-      std::snprintf(rec, sizeof rec, "%s%s%15s%5d%10s%10s%10s%10s\n", name_of(l.a).c_str(),
-                    name_of(l.b).c_str(), "", l.isot, "0.5", "0.5", "1.", "0.");
-      f << rec;
-    }
+    for (const Link& l : L) f << bench::connection_record(l.a, l.b, l.isot);
     f << "\n";
   }
   {
@@ -165,24 +160,13 @@ struct Timing {
   std::vector<double> X;  // the column's values at the window's end
 };
 
-template <class F>
-double timed(F&& f) {
-  const auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
 Timing run(const Column& c, const std::vector<Link>& L, const std::filesystem::path& dir,
            long declared, int mop21) {
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  bench::fresh_folder(dir);
   write_files(c, L, dir);
   static Timing t;
   t = Timing{};
   RunState rs;
-  rs.files.dir = dir.string();
-  rs.files.in.open_text("benchmark deck", deck(c, declared, mop21));
-  rs.files.out.open_new((dir / "listing").string());
   Stages stages;
   stages.CYCIT = [](RunState& s) {
     StehfestCalls calls = stehfest_calls();
@@ -202,7 +186,7 @@ Timing run(const Column& c, const std::vector<Link>& L, const std::filesystem::p
     };
     CYCIT(s, {flow_calls(), tracer_side(tracer_calls(), laplace)});
   };
-  const int status = run_program(rs, stages);
+  const int status = bench::run_deck(rs, dir, deck(c, declared, mop21), stages);
   if (status != 0 || t.solve.size() != kTerms) {
     std::fprintf(stderr, "the run with MOP(21) = %d ended with status %d after %zu solves\n", mop21,
                  status, t.solve.size());

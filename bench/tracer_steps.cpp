@@ -26,7 +26,7 @@
 #include "common/run_state.h"
 #include "common/veloc_layout.h"
 #include "flow/cycit.h"
-#include "input/program.h"
+#include "in_process.h"
 #include "tracer/tcycit.h"
 #include "tracer/tracer_side.h"
 
@@ -34,6 +34,7 @@ namespace {
 
 using namespace mirtal;
 using bench::Block;
+using bench::connection_record;
 using bench::name_of;
 using bench::timed;
 
@@ -66,9 +67,7 @@ void write_files(const Block& b, const std::filesystem::path& dir) {
     }
     f << "\nCONNE\n";
     auto conn = [&](long a, long c, int isot) {
-      std::snprintf(rec, sizeof rec, "%s%s%15s%5d%10s%10s%10s%10s\n", name_of(a).c_str(),
-                    name_of(c).c_str(), "", isot, "0.5", "0.5", "1.", "0.");
-      f << rec;
+      f << connection_record(a, c, isot);
       FlowRecord r;
       r.AREA = 1.0;
       r.UPWT = 1.0;
@@ -135,15 +134,11 @@ struct Timing {
 };
 
 Timing run(const Block& b, const std::filesystem::path& dir, long& substeps, double& second) {
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  bench::fresh_folder(dir);
   write_files(b, dir);
   static Timing t;
   t = Timing{};
   RunState rs;
-  rs.files.dir = dir.string();
-  rs.files.in.open_text("benchmark deck", deck(b));
-  rs.files.out.open_new((dir / "listing").string());
   Stages stages;
   stages.CYCIT = [](RunState& s) {
     const TracerCalls real = tracer_calls();
@@ -171,7 +166,7 @@ Timing run(const Block& b, const std::filesystem::path& dir, long& substeps, dou
     };
     CYCIT(s, {flow_calls(), side});
   };
-  const int status = run_program(rs, stages);
+  const int status = bench::run_deck(rs, dir, deck(b), stages);
   if (status != 0) {
     std::fprintf(stderr, "the run of %ld elements ended with status %d\n", b.active(), status);
     std::exit(1);

@@ -42,13 +42,6 @@ inline std::string veloc_text(int n, double FLO, double VEL, double FLUXD) {
   return t;
 }
 
-// A real field 1P,Ew.d as the listing writes it.
-inline std::string e_field(double v, int w, int d) {
-  char b[40];
-  std::snprintf(b, sizeof b, "%*.*E", w, d, v);
-  return b;
-}
-
 // The tracer tables of the listing at time t (as its box gives Time_t, 7
 // digits): for each element name, per table at t in order, its mass fraction
 // X (columns 38-52) and primary held amount (columns 59-73).

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,17 @@ struct TracerResult {
   std::vector<double> FLO;                 // VELOC, connection order
   const DeckRun& run() const { return result.run; }
 };
+
+// Ogata and Banks (1961) with retardation R and decay in both phases (van
+// Genuchten and Alves 1982, case A1): C/C0 in a semi-infinite column behind
+// a constant inlet C0, R C_t = D C_xx - v C_x - lambda R C, with v and D
+// pore-based.
+inline double ogata_banks(double x, double t, double v, double D, double R, double lambda) {
+  const double u = v * std::sqrt(1.0 + 4.0 * lambda * R * D / (v * v));
+  const double s = 2.0 * std::sqrt(D * R * t);
+  return 0.5 * std::exp((v - u) * x / (2.0 * D)) * std::erfc((R * x - u * t) / s) +
+         0.5 * std::exp((v + u) * x / (2.0 * D)) * std::erfc((R * x + u * t) / s);
+}
 
 // The record of `deck` that follows the record `label`, with `text` placed
 // from column `col` (1-based).

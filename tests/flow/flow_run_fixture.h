@@ -17,6 +17,7 @@
 
 #include "common/run_state.h"
 #include "support/record_text.h"
+#include "support/test_directory.h"
 
 namespace mirtal::flow_test {
 
@@ -117,14 +118,7 @@ struct FlowRun {
 
     rs.files.out.open_text("listing", "");
     rs.files.VERS.open_text("VERS", "");
-    const char* tmp = std::getenv("MIRTAL_TEST_TMP");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string tag = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& ch : tag)
-      if (ch == '/') ch = '_';
-    dir = std::filesystem::path(tmp ? tmp : "/tmp") / ("flowrun_" + tag);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = test::test_directory("flowrun_");
     rs.files.dir = dir.string();
   }
   ~FlowRun() {

@@ -16,6 +16,7 @@
 #include "common/run_state.h"
 #include "input/memalc.h"
 #include "support/record_text.h"
+#include "support/test_directory.h"
 
 namespace mirtal::flow_test {
 
@@ -45,12 +46,7 @@ struct FlowMesh {
   double DELFOR = 1.0;  // the step length times FOR that the assembly is given
 
   explicit FlowMesh(const Sizes& z = {}) {
-    const char* tmp = std::getenv("MIRTAL_TEST_TMP");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::path(tmp ? tmp : "/tmp") /
-          (std::string("flow_") + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = test::test_directory("flow_");
     rs.files.dir = dir.string();
     std::string deck = "VORTAN/MIRTAL MEMORY ALLOCATION\n";
     deck += dimension_record(z.nel, z.ncon, z.ncen) + "\n";

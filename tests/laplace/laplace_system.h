@@ -138,6 +138,19 @@ struct LaplaceSystem {
     g.QCONC.set(j, std::string(1, option));
     for (size_t n = 0; n < x.size(); ++n) g.QTRAC(j, static_cast<int>(n + 1)) = x[n];
   }
+  // Tracer 1 the parent of tracer 2 in a decay chain: their decay constants
+  // and molecular weights.
+  void chain(double lambda_parent, double lambda_daughter, double mol_parent, double mol_daughter) {
+    TracerTable& t = rs.tr;
+    t.PCTYPE.set(1, "P");
+    t.PCTYPE.set(2, "D");
+    t.NDAUGH(1) = 1;
+    t.IDPARE(2) = 1;
+    t.ALAMDA(1) = lambda_parent;
+    t.ALAMDA(2) = lambda_daughter;
+    t.MOLWT(1) = mol_parent;
+    t.MOLWT(2) = mol_daughter;
+  }
   // The neighbour index and unit vectors; the listing and VERS start afresh.
   void link() {
     tracer_entry(rs);
@@ -156,6 +169,19 @@ struct LaplaceSystem {
   }
   std::string listing() { return rs.files.out.contents(); }
 };
+
+// A held phase of a tracer: its model and its three parameters (SORPAR).
+struct Phase {
+  int model;
+  double p1, p2, p3;
+};
+// Held phase j of tracer n in rock 1.
+inline void set_phase(RunState& rs, int n, int j, const Phase& p) {
+  rs.rt.NSORTP(1, n, j) = p.model;
+  rs.rt.SORPAR(1, n, 3 * j - 2) = p.p1;
+  rs.rt.SORPAR(1, n, 3 * j - 1) = p.p2;
+  rs.rt.SORPAR(1, n, 3 * j) = p.p3;
+}
 
 // The assembled system as triads in their order.
 struct Triad {

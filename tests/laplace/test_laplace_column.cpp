@@ -27,10 +27,6 @@
 namespace mirtal::test {
 namespace {
 
-struct Phase {
-  int model;
-  double p1, p2, p3;
-};
 const Phase kParent[2] = {{1, 2.0e-4, 0, 0}, {7, 1.0e-4, 0.5, 1.0e-7}};
 const Phase kDaughter[2] = {{4, 3.0e-4, 1.0, 2.0e-7}, {1, 1.0e-4, 0, 0}};
 
@@ -72,13 +68,6 @@ const double kParentDissolved[4] = {2.5e-4, 1.5e-4, 4.5e-4, 7.0e-4};
 const double kParentHeld[2][2] = {{0.05, 0.002}, {0.03, 0.001}};
 
 LaplaceSizes column_sizes() { return {4, 3, 4, 2, 2, 5, 20}; }
-
-void set_phase(RunState& rs, int n, int j, const Phase& p) {
-  rs.rt.NSORTP(1, n, j) = p.model;
-  rs.rt.SORPAR(1, n, 3 * j - 2) = p.p1;
-  rs.rt.SORPAR(1, n, 3 * j - 1) = p.p2;
-  rs.rt.SORPAR(1, n, 3 * j) = p.p3;
-}
 
 // `in_table`: the flows are those of the connection table (De Hoog), else
 // those of the SAVECON file, the table holding none (Stehfest).

@@ -80,30 +80,12 @@ Sum stehfest_sum(RunState& rs, const std::function<double(double)>& F, double T 
   return r;
 }
 
-// A real field 1P,Ew.d as the listing writes it.
-std::string e_field(double v, int w, int d) {
-  char b[40];
-  std::snprintf(b, sizeof b, "%*.*E", w, d, v);
-  return b;
-}
-
 // The program's value against the sum of the transform, to its rounding.
 void expect_sum(double got, const Sum& want, const std::string& what) {
   EXPECT_NEAR(got, want.value, 64 * kEps * want.magnitude) << what;
 }
 
-struct Phase {
-  int model;
-  double p1, p2, p3;  // SORPAR of the phase
-};
 const Phase kNone{1, 0, 0, 0};
-
-void set_phase(RunState& rs, int n, int j, const Phase& p) {
-  rs.rt.NSORTP(1, n, j) = p.model;
-  rs.rt.SORPAR(1, n, 3 * j - 2) = p.p1;
-  rs.rt.SORPAR(1, n, 3 * j - 1) = p.p2;
-  rs.rt.SORPAR(1, n, 3 * j) = p.p3;
-}
 
 // A phase in the closed cell: S = sigma F + S0 R, R = 0 in equilibrium.
 struct Held {
@@ -259,15 +241,8 @@ TEST(Lcycit, ParentAndDaughterInAClosedCell) {
     SCOPED_TRACE(c.what);
     Mesh t = cells(1, 1, 2);
     RunState& rs = t.rs;
+    t.chain(lP, lD, 238.0, 234.0);
     TracerTable& tr = rs.tr;
-    tr.PCTYPE.set(1, "P");
-    tr.PCTYPE.set(2, "D");
-    tr.NDAUGH(1) = 1;
-    tr.IDPARE(2) = 1;
-    tr.ALAMDA(1) = lP;
-    tr.ALAMDA(2) = lD;
-    tr.MOLWT(1) = 238.0;
-    tr.MOLWT(2) = 234.0;
     tr.X_Ref(2) = 1.0e-6;
     set_phase(rs, 1, 1, c.parent);
     set_phase(rs, 2, 1, daughter);
@@ -499,7 +474,7 @@ TEST(Lcycit, WindowThatCannotBeSolvedLeavesTheTracerAtItsStart) {
                            c.message);
     EXPECT_NE(t.listing().find(lines(
                   {"", "", " NO LAPLACE-SPACE SOLUTION OF TRACER # 1 (TRC1 ) AT STEHFEST PARAMETER # " +
-                               std::to_string(k) + "  s = " + e_field(stehfest_parameter(rs, kT, k), 12, 5) +
+                               std::to_string(k) + "  s = " + E(stehfest_parameter(rs, kT, k), 12, 5) +
                                " 1/s",
                    " IN THE WINDOW FROM Time_t =  2.00000000E+08 TO  3.00000000E+08 SECONDS: " +
                        c.listing,
@@ -567,9 +542,9 @@ TEST(Lcycit, RecordsOfTheWindow) {
   // With water entering at 1e-3 kg/s, mass fraction 0, and leaving at the
   // same rate, the cell's fraction X (no decay, a tracer mass rate of
   // 1e-12 kg/s) is the one the listing shows for each source.
-  const std::string X = e_field(rs.et.XTR(1, 1), 15, 8);
-  const std::string x = e_field(rs.et.XTR(1, 1), 12, 5);
-  const std::string flow = e_field(-1.0e-3 * rs.et.XTR(1, 1), 12, 5);
+  const std::string X = E(rs.et.XTR(1, 1), 15, 8);
+  const std::string x = E(rs.et.XTR(1, 1), 12, 5);
+  const std::string flow = E(-1.0e-3 * rs.et.XTR(1, 1), 12, 5);
   const std::string listing = t.listing();
   EXPECT_NE(listing.find(lines({" ELEMENT E0001,   SOURCE INJ 1, TRACER TRC1 ",
                                 " ---   Cell Mass Fraction = " + X +

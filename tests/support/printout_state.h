@@ -165,14 +165,6 @@ struct PrintoutState {
   void clear_listing() { rs.files.out.open_text("listing", ""); }
 };
 
-// A real as 1P,Ew.d writes it (a one-digit mantissa, d decimals, a two-digit
-// exponent), right-aligned in w columns: the C library's own conversion.
-inline std::string E(double v, int w, int d) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*E", w, d, v);
-  return b;
-}
-
 // Compares two sequences of records, naming the first that differs.
 inline void expect_records(const std::vector<std::string>& got,
                            const std::vector<std::string>& want) {

@@ -3,6 +3,7 @@
 // them, and the fatal banner as the listing shows it.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -48,6 +49,14 @@ inline std::string cols(std::initializer_list<std::pair<int, std::string_view>> 
 inline std::string iw(long long v, int w) {
   const std::string s = std::to_string(v);
   return blanks(w > static_cast<int>(s.size()) ? w - static_cast<int>(s.size()) : 0) + s;
+}
+
+// A real as 1P,Ew.d writes it (a one-digit mantissa, d decimals, a two-digit
+// exponent), right-aligned in w columns: the C library's own conversion.
+inline std::string E(double v, int w, int d) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%*.*E", w, d, v);
+  return b;
 }
 
 // Records as a file holds them, each followed by a line end.

@@ -14,6 +14,7 @@
 
 #include "common/run_state.h"
 #include "support/record_text.h"
+#include "support/test_directory.h"
 
 namespace mirtal::test {
 
@@ -28,13 +29,7 @@ struct TracerMesh {
   std::filesystem::path dir;
 
   explicit TracerMesh(const TracerMeshSizes& z, std::string_view tag = "") {
-    const char* tmp = std::getenv("MIRTAL_TEST_TMP");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::path(tmp ? tmp : "/tmp") /
-          (std::string("tracer_") + info->test_suite_name() + "_" + info->name() +
-           std::string(tag));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = test_directory("tracer_", tag);
     rs.files.dir = dir.string();
     rs.files.out.open_text("listing", "");
     rs.files.VERS.open_text("VERS", "");

@@ -268,6 +268,7 @@ TEST(TracerSide, FailureStopsTheDispatch) {
   f.rs.step.DELTEX = 100.0;
   const std::string failure = f.side.dispatch(f.rs);
   EXPECT_EQ(failure.rfind("mirtal: tracer 1 (TRAC1) does not converge", 0), 0u) << failure;
+  ASSERT_FALSE(f.script.seen.empty());
   for (const auto& s : f.script.seen) EXPECT_EQ(s.n, 1);
 }
 

@@ -20,6 +20,7 @@
 #include "common/run_state.h"
 #include "input/memalc.h"
 #include "support/record_text.h"
+#include "support/test_directory.h"
 #include "tracer/neighbour_index.h"
 
 namespace mirtal::test {
@@ -34,14 +35,7 @@ struct TimeDomain {
   std::filesystem::path dir;
 
   explicit TimeDomain(const TimeDomainSizes& z = {}) {
-    const char* tmp = std::getenv("MIRTAL_TEST_TMP");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string tag = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& ch : tag)
-      if (ch == '/') ch = '_';
-    dir = std::filesystem::path(tmp ? tmp : "/tmp") / ("timedomain_" + tag);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = test_directory("timedomain_");
     rs.files.dir = dir.string();
 
     const int ncon = z.nel - 1;

@@ -183,18 +183,6 @@ INSTANTIATE_TEST_SUITE_P(Solvers, HoogColumn,
                            return "MOP21_" + std::to_string(i.param.solver);
                          });
 
-// Ogata and Banks (1961) with retardation R and decay in both phases (van
-// Genuchten and Alves 1982, case A1): a semi-infinite column behind a
-// constant inlet, R C_t = D C_xx - v C_x - lambda R C, x from the inlet
-// cell's centre.
-double ogata_banks(double x, double t, double v, double D, double R, double lambda) {
-  const double w = v * std::sqrt(1.0 + 4.0 * lambda * R * D / (v * v));
-  const double s = 2.0 * std::sqrt(D * R * t);
-  return 0.5 * kC0 *
-         (std::exp((v - w) * x / (2 * D)) * std::erfc((R * x - w * t) / s) +
-          std::exp((v + w) * x / (2 * D)) * std::erfc((R * x + w * t) / s));
-}
-
 TEST(HoogColumn, FrontIsOgataBanksWithTheUpwindSpreading) {
   for (const Physics* ph : {&kPlain, &kSorbingDecaying}) {
     SCOPED_TRACE(ph->Kd > 0 ? "sorbing and decaying" : "plain");
@@ -203,14 +191,15 @@ TEST(HoogColumn, FrontIsOgataBanksWithTheUpwindSpreading) {
     const double q = -r.FLO[0], u = q / kRho, v = u / kPhi;
     const double R = 1.0 + kB * ph->Kd / kA;
     const double D = kD0 * std::cbrt(kPhi) + kAL * v + v * kDx / 2;
-    // Within 6 m of the inlet, where the outlet 10 m away is not felt. With
-    // the dispersion alone the front differs by 1.6e-2 C0 (1.4e-2 C0 sorbing
-    // and decaying); with the upwind spread counted by 2.6e-4 C0 (3.0e-4 C0):
-    // what is left of the discretisation, bounded here with a margin of 2.
+    // Ogata-Banks, x from the inlet cell's centre. Within 6 m of the inlet,
+    // where the outlet 10 m away is not felt. With the dispersion alone the
+    // front differs by 1.6e-2 C0 (1.4e-2 C0 sorbing and decaying); with the
+    // upwind spread counted by 2.6e-4 C0 (3.0e-4 C0): what is left of the
+    // discretisation, bounded here with a margin of 2.
     double worst = 0;
     for (int i = 1; i <= 60; ++i)
       worst = std::max(worst, std::fabs(r.at.at(cell(i)).XTR[0] -
-                                        ogata_banks(i * kDx, 4.0e8, v, D, R, ph->lambda)));
+                                        kC0 * ogata_banks(i * kDx, 4.0e8, v, D, R, ph->lambda)));
     EXPECT_LT(worst, 6e-4 * kC0);
   }
 }

@@ -33,13 +33,6 @@
 namespace mirtal::deck_test {
 namespace {
 
-double ogata_banks(double x, double t, double v, double D, double R, double lambda) {
-  const double u = v * std::sqrt(1.0 + 4.0 * lambda * R * D / (v * v));
-  const double s = 2.0 * std::sqrt(D * R * t);
-  return 0.5 * std::exp((v - u) * x / (2.0 * D)) * std::erfc((R * x - u * t) / s) +
-         0.5 * std::exp((v + u) * x / (2.0 * D)) * std::erfc((R * x + u * t) / s);
-}
-
 constexpr double kC0 = 1.0e-6, kV = 1.0e-9, kAL = 0.1, kLength = 10.0, kPhi = 0.25,
                  kGrains = 2000.0, kK = 1.0e-10, kRho = 1000.0;
 

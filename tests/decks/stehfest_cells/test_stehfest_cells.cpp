@@ -112,7 +112,7 @@ TEST(StehfestCells, WindowsOfAKineticParentItsDaughterAndAMassRateSource) {
     }
     // The source gives its mass rate in every window.
     if (w < 3)
-      EXPECT_NE(r.run().out.find(" ---   Cell Mass Fraction = " + e_field(p.X.at("CEL 2")[0], 15, 8) +
+      EXPECT_NE(r.run().out.find(" ---   Cell Mass Fraction = " + test::E(p.X.at("CEL 2")[0], 15, 8) +
                                  "   Tracer Injection Rate =  1.00000000E-09 kg/s"),
                 std::string::npos);
   }

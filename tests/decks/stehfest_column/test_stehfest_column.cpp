@@ -64,18 +64,6 @@ std::vector<StehfestSum> column_window(const std::vector<double>& V, double T,
   });
 }
 
-// Ogata and Banks with decay and retardation, for the column of constant
-// inlet concentration C0 at x = 0:
-//   C/C0 = 1/2 [e^((v-w)x/2D) erfc((Rx - wt)/2sqrt(DRt)) + e^((v+w)x/2D) erfc((Rx + wt)/2sqrt(DRt))],
-// w = sqrt(v^2 + 4 lambda R D), with R the retardation factor and v, D pore-based.
-double ogata_banks(double x, double t, double D) {
-  const double R = kR / kA, w = std::sqrt(kV * kV + 4.0 * kLambda * R * D);
-  const double r = 2.0 * std::sqrt(D * R * t);
-  return kC0 / 2.0 *
-         (std::exp((kV - w) * x / (2.0 * D)) * std::erfc((R * x - w * t) / r) +
-          std::exp((kV + w) * x / (2.0 * D)) * std::erfc((R * x + w * t) / r));
-}
-
 // What the rounding of the program's and the test's solutions makes of a
 // sum: a relative error of a few tens of rounding units in each.
 double rounding(const StehfestSum& s) { return 32 * kEps * s.magnitude; }
@@ -131,6 +119,7 @@ TEST(StehfestColumn, WindowsAreTheSumsOfTheDiscreteColumnsTransforms) {
     EXPECT_EQ(r.at.at("BDL 1").XTR[0], kC0);
     EXPECT_EQ(r.at.at("BDR 1").XTR[0], 0.0);
     // The saved flow field is the one the windows were advected with.
+    ASSERT_EQ(r.FLO.size(), size_t(kCells + 1));
     for (double f : r.FLO) EXPECT_EQ(f, -kQ);
   }
 }
@@ -149,8 +138,11 @@ TEST(StehfestColumn, AgreesWithOgataBanks) {
     // From the inlet cell's centre, half a cell before the first.
     const double x = i * kDx;
     if (x > 8.0) break;
-    EXPECT_NEAR(p.X.at(cell(i))[0], ogata_banks(x, kT1, D), 1e-3 * kC0) << cell(i);
-    EXPECT_NEAR(r.at.at(cell(i)).XTR[0], ogata_banks(x, kT2, D), 1e-3 * kC0) << cell(i);
+    EXPECT_NEAR(p.X.at(cell(i))[0], kC0 * ogata_banks(x, kT1, kV, D, kR / kA, kLambda), 1e-3 * kC0)
+        << cell(i);
+    EXPECT_NEAR(r.at.at(cell(i)).XTR[0], kC0 * ogata_banks(x, kT2, kV, D, kR / kA, kLambda),
+                1e-3 * kC0)
+        << cell(i);
   }
 }
 

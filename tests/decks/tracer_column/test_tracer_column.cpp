@@ -231,6 +231,7 @@ TEST(TracerColumn, TracerThatIsNowhereStaysZero) {
   ASSERT_EQ(both.run().status, 0) << both.run().err;
   EXPECT_EQ(both.time, one.time);
   EXPECT_EQ(both.run().out.find("Cutback"), std::string::npos);
+  ASSERT_EQ(one.order.size(), 12u);  // the ten cells and the two boundary elements
   for (const std::string& name : one.order) {
     EXPECT_EQ(both.at.at(name).XTR[0], one.at.at(name).XTR[0]) << name;
     EXPECT_EQ(both.at.at(name).XTR[1], 0.0) << name;
