@@ -211,6 +211,15 @@ void require_steady_field(RunState& rs, const CycitCalls& calls, bool in_step, b
                             std::fabs(b.net) / b.through, rs.step.DELTEX));
 }
 
+// The start-of-step state again, for a step redone from its (re)start.
+void restore_step_start(RunState& rs, const CycitCalls& calls) {
+  StepState& st = rs.step;
+  st.ITER = 0;
+  st.KRESTO = 1;
+  calls.flow.EOS(rs);
+  st.KRESTO = 0;
+}
+
 // Divides the step after a failed attempt and restores the start-of-step
 // state; the step is then redone from its (re)start.
 void reduce_step(RunState& rs, const CycitCalls& calls) {
@@ -225,10 +234,7 @@ void reduce_step(RunState& rs, const CycitCalls& calls) {
   }
   out.write(kReduce, st.KCYC, st.ITER, st.DELT);
   if (++ex.NREDUC > kMaxReductions) failure_exit(rs, calls);
-  st.ITER = 0;
-  st.KRESTO = 1;
-  calls.flow.EOS(rs);
-  st.KRESTO = 0;
+  restore_step_start(rs, calls);
 }
 
 // Newton iterations of one attempt at the step; false when the step must
@@ -280,11 +286,7 @@ void transient_step(RunState& rs, const CycitCalls& calls) {
       continue;
     }
     if (tracers && calls.tracer.first_step_limit(rs)) {
-      // The shortened step starts again from the start-of-step state.
-      st.ITER = 0;
-      st.KRESTO = 1;
-      calls.flow.EOS(rs);
-      st.KRESTO = 0;
+      restore_step_start(rs, calls);
       continue;
     }
     break;
