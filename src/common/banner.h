@@ -87,6 +87,14 @@ template <class... A>
   throw RunStop{1, stop_message(list_records(rs, banner, a...))};
 }
 
+// A warning on the listing of input skipped as unknown, counted for the line
+// of standard error at the end of the run.
+template <class... A>
+void warn_skipped(RunState& rs, const Format& warning, const A&... a) {
+  rs.files.out.write(warning, a...);
+  ++rs.dropped_input;
+}
+
 // Where the deck declares a capacity (MNEL, MNCON, MNOGN, MGTAB, NROKMX or
 // NTRCMX): "; raise MNCON in columns 11-20 of dimension record 1 (record 2
 // of the deck)", for the line of standard error.
