@@ -70,18 +70,29 @@ std::string warning_layout(std::string_view explanation, std::string_view closin
 // `more`, and " (see the listing)". Text in spaced capitals ("N O T
 // S T E A D Y") comes out plain ("NOT STEADY").
 std::string stop_message(const std::vector<std::string>& records, std::string_view more = {});
+
+// Writes the records of `banner` on the listing and returns them, for the
+// line of standard error.
 template <class... A>
-std::string stop_message(const Format& banner, const A&... a) {
-  return stop_message(format_records(banner, a...));
+std::vector<std::string> list_records(RunState& rs, const Format& banner, const A&... a) {
+  std::vector<std::string> records = format_records(banner, a...);
+  for (const std::string& r : records) rs.files.out.write_line(r);
+  return records;
 }
 
 // Prints a fatal banner on the listing and stops the run (status 1), its
 // first line of text on standard error.
 template <class... A>
 [[noreturn]] void fatal(RunState& rs, const Format& banner, const A&... a) {
-  const std::vector<std::string> records = format_records(banner, a...);
-  for (const std::string& r : records) rs.files.out.write_line(r);
-  throw RunStop{1, stop_message(records)};
+  throw RunStop{1, stop_message(list_records(rs, banner, a...))};
+}
+
+// A warning on the listing of input skipped as unknown, counted for the line
+// of standard error at the end of the run.
+template <class... A>
+void warn_skipped(RunState& rs, const Format& warning, const A&... a) {
+  rs.files.out.write(warning, a...);
+  ++rs.dropped_input;
 }
 
 // Where the deck declares a capacity (MNEL, MNCON, MNOGN, MGTAB, NROKMX or
@@ -94,9 +105,7 @@ std::string raise_capacity(std::string_view capacity);
 template <class... A>
 [[noreturn]] void capacity_fatal(RunState& rs, std::string_view capacity, const Format& banner,
                                  const A&... a) {
-  const std::vector<std::string> records = format_records(banner, a...);
-  for (const std::string& r : records) rs.files.out.write_line(r);
-  throw RunStop{1, stop_message(records, raise_capacity(capacity))};
+  throw RunStop{1, stop_message(list_records(rs, banner, a...), raise_capacity(capacity))};
 }
 
 // The banner of a mesh marker MESHX that does not go with No_CEN; stops the

@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/banner.h"
 #include "common/name_format.h"
@@ -166,32 +165,28 @@ void step_line(RunState& rs) {
                      rs.prim.X(i), secpar(rs, k, 1, 1));
 }
 
-// The end of a run that did not do its job, after its message: the last
-// printouts, SAVE and VELOC, and status 1 with the message's first line of
-// text on standard error. SAVE counts the step under way as not done
-// (WRISAV takes one off KCYC); `step_done` says the step was completed.
-// `reason`, when given, is the standard-error line of a message printed
-// before (a tracer's).
+// The end of a run that did not do its job, once the listing has said why:
+// the last printouts, SAVE and VELOC, and status 1 with `reason` on
+// standard error. SAVE counts the step under way as not done (WRISAV takes
+// one off KCYC); `step_done` says the step was completed.
 [[noreturn]] void failed_end(RunState& rs, const CycitCalls& calls, bool step_done,
-                             const std::vector<std::string>& message,
-                             const std::string& reason = {}) {
-  for (const std::string& r : message) rs.files.out.write_line(r);
+                             const std::string& reason) {
   OUT(rs);
   if (rs.n.NTRACR > 0) calls.tracer.printouts(rs);
   if (step_done) ++rs.step.KCYC;
   calls.flow.WRISAV(rs);
-  throw RunStop{1, reason.empty() ? stop_message(message) : reason};
+  throw RunStop{1, reason};
 }
 
 [[noreturn]] void failure_exit(RunState& rs, const CycitCalls& calls) {
-  failed_end(rs, calls, false, format_records(kNoConvergence, rs.step.DELTEX));
+  failed_end(rs, calls, false, stop_message(list_records(rs, kNoConvergence, rs.step.DELTEX)));
 }
 
 // A tracer that could not reach the end of the step; the tracer side has
 // said why on the listing.
 [[noreturn]] void tracer_failure_exit(RunState& rs, const CycitCalls& calls,
                                       const std::string& reason) {
-  failed_end(rs, calls, false, {}, reason);
+  failed_end(rs, calls, false, reason);
 }
 
 // A field found or declared steady, and a flow-only run at its end, must be
@@ -203,12 +198,22 @@ void step_line(RunState& rs) {
 void require_steady_field(RunState& rs, const CycitCalls& calls, bool in_step, bool stepped) {
   if (rs.flow.exec.IVMODE == 1) return;
   if (!stepped)
-    failed_end(rs, calls, in_step, format_records(kNoStepBox, rs.par.MCYC, rs.par.TIMAX));
+    failed_end(rs, calls, in_step,
+               stop_message(list_records(rs, kNoStepBox, rs.par.MCYC, rs.par.TIMAX)));
   const SteadyBalance b = steady_balance(rs);
   if (b.steady) return;
   failed_end(rs, calls, in_step,
-             format_records(kUnsteadyBox(rs), b.net, rs.elem.ELEM(b.element),
-                            std::fabs(b.net) / b.through, rs.step.DELTEX));
+             stop_message(list_records(rs, kUnsteadyBox(rs), b.net, rs.elem.ELEM(b.element),
+                                       std::fabs(b.net) / b.through, rs.step.DELTEX)));
+}
+
+// The start-of-step state again, for a step redone from its (re)start.
+void restore_step_start(RunState& rs, const CycitCalls& calls) {
+  StepState& st = rs.step;
+  st.ITER = 0;
+  st.KRESTO = 1;
+  calls.flow.EOS(rs);
+  st.KRESTO = 0;
 }
 
 // Divides the step after a failed attempt and restores the start-of-step
@@ -225,10 +230,7 @@ void reduce_step(RunState& rs, const CycitCalls& calls) {
   }
   out.write(kReduce, st.KCYC, st.ITER, st.DELT);
   if (++ex.NREDUC > kMaxReductions) failure_exit(rs, calls);
-  st.ITER = 0;
-  st.KRESTO = 1;
-  calls.flow.EOS(rs);
-  st.KRESTO = 0;
+  restore_step_start(rs, calls);
 }
 
 // Newton iterations of one attempt at the step; false when the step must
@@ -280,11 +282,7 @@ void transient_step(RunState& rs, const CycitCalls& calls) {
       continue;
     }
     if (tracers && calls.tracer.first_step_limit(rs)) {
-      // The shortened step starts again from the start-of-step state.
-      st.ITER = 0;
-      st.KRESTO = 1;
-      calls.flow.EOS(rs);
-      st.KRESTO = 0;
+      restore_step_start(rs, calls);
       continue;
     }
     break;

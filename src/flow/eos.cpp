@@ -136,22 +136,19 @@ constexpr double kHigh = 1.000001;  // pressure of a saturating element, times p
 constexpr int kRandomCount = 10000;
 
 
-// The error path: the element's report; on the first call also the stop.
-void cannot_find(RunState& rs, int n, double X1) {
-  rs.files.out.write(kCannotFind(rs), rs.elem.ELEM(n), X1);
-  if (rs.step.KC != 0) return;
-  rs.files.out.write(kStopRecord);
-  throw RunStop{1, stop_message(kCannotFind(rs), rs.elem.ELEM(n), X1)};
-}
-
 // The initial state cannot be: the report of the element, the stop record,
 // and the report's first line on standard error.
 template <class... A>
 [[noreturn]] void stop_initialisation(RunState& rs, const Format& report, const A&... a) {
-  const std::vector<std::string> records = format_records(report, a...);
-  for (const std::string& r : records) rs.files.out.write_line(r);
+  const std::vector<std::string> records = list_records(rs, report, a...);
   rs.files.out.write(kStopRecord);
   throw RunStop{1, stop_message(records)};
+}
+
+// The error path: the element's report; on the first call also the stop.
+void cannot_find(RunState& rs, int n, double X1) {
+  if (rs.step.KC == 0) stop_initialisation(rs, kCannotFind(rs), rs.elem.ELEM(n), X1);
+  rs.files.out.write(kCannotFind(rs), rs.elem.ELEM(n), X1);
 }
 
 // Leverett scaling of a capillary pressure by the element's modifier.

@@ -99,9 +99,8 @@ void ELEME_block(RunState& rs, InputState& in) {
       code.assign(mat1).append(mat2);
       auto it = rock_of.find(code);
       if (it == rock_of.end()) {
-        out.write(v == NameLayout::ext2 ? kUnknownMaterialExt2 : kUnknownMaterial, mat1, mat2,
-                  part, number);
-        ++rs.dropped_input;
+        warn_skipped(rs, v == NameLayout::ext2 ? kUnknownMaterialExt2 : kUnknownMaterial, mat1,
+                     mat2, part, number);
         continue;
       }
       rock = it->second;

@@ -263,8 +263,7 @@ void INPUT(RunState& rs, const Stages& stages) {
     const Keyword* k = find_keyword(label);
     if (!k) {
       // The records of an unknown block are thus each reported in turn.
-      rs.files.out.write(kUnknownLabel, label);
-      ++rs.dropped_input;
+      warn_skipped(rs, kUnknownLabel, label);
       continue;
     }
     k->handler(rs, in);

@@ -108,15 +108,13 @@ bool read_elements(RunState& rs, rfile::Work& w) {
                 ", rock number in columns 19-20";
       mesh_file::material_number(e.material, rock, context);
       if (!usable_rock_number(rs, rock)) {
-        out.write(kUnknownMaterial, e.material, e.name);
-        ++rs.dropped_input;
+        warn_skipped(rs, kUnknownMaterial, e.material, e.name);
         continue;
       }
     } else {
       auto it = rock_of.find(e.material);
       if (it == rock_of.end()) {
-        out.write(kUnknownMaterial, e.material, e.name);
-        ++rs.dropped_input;
+        warn_skipped(rs, kUnknownMaterial, e.material, e.name);
         continue;
       }
       rock = it->second;
@@ -289,16 +287,10 @@ void complete_index(RunState& rs, Work& w) {
   std::vector<int> list(static_cast<size_t>(2 * ncon));
   for (int64_t i = 1; i <= ncon; ++i) {
     const int e1 = w.elements.find(c.ELEM1(i));
-    if (e1 == 0) {
-      rs.files.out.write(kUnknownElement, c.ELEM1(i), i);
-      ++rs.dropped_input;
-    }
+    if (e1 == 0) warn_skipped(rs, kUnknownElement, c.ELEM1(i), i);
     c.IEL1(i) = e1;
     const int e2 = w.elements.find(c.ELEM2(i));
-    if (e2 == 0) {
-      rs.files.out.write(kUnknownElement, c.ELEM2(i), i);
-      ++rs.dropped_input;
-    }
+    if (e2 == 0) warn_skipped(rs, kUnknownElement, c.ELEM2(i), i);
     c.IEL2(i) = e2;
     list[static_cast<size_t>(2 * (i - 1))] = e1;
     list[static_cast<size_t>(2 * (i - 1) + 1)] = e2;

@@ -211,8 +211,7 @@ void read_by_name(RunState& rs, Work& w, RecordFile& f) {
 
     const int n = w.elements.find(g.ic.name);
     if (n == 0) {
-      rs.files.out.write(kUnknownElement, g.ic.name);
-      ++rs.dropped_input;
+      warn_skipped(rs, kUnknownElement, g.ic.name);
       continue;
     }
     if (carried.empty()) carried = g.xtr;

@@ -120,10 +120,7 @@ void complete_source_index(RunState& rs, Work& w, RecordFile& f) {
   std::vector<int> list(static_cast<size_t>(nogn));
   for (int64_t i = 1; i <= nogn; ++i) {
     const int e = w.elements.find(rs.gen.SRCELM(i));
-    if (e == 0) {
-      rs.files.out.write(kUnknownElement, rs.gen.SRCELM(i), i);
-      ++rs.dropped_input;
-    }
+    if (e == 0) warn_skipped(rs, kUnknownElement, rs.gen.SRCELM(i), i);
     rs.gen.IELG(i) = e;
     list[static_cast<size_t>(i - 1)] = e;
   }
@@ -238,8 +235,7 @@ bool read_gener(RunState& rs, Work& w) {
 
     const int type = type_index(s.type, rs.NPRIM);
     if (type == 0) {
-      out.write(kUnknownType, s.type, s.element, s.source);
-      ++rs.dropped_input;
+      warn_skipped(rs, kUnknownType, s.type, s.element, s.source);
       rs.n.NOGN = static_cast<int>(n - 1);
       // Its table records belong to it: they are not read as sources.
       if (L >= 2) skip_tables(f, L, NTRACR > 0 && s.GRATE > 0.0 ? NTRACR : 0);

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "common/banner.h"
 #include "common/mesh_layout.h"
@@ -55,9 +54,7 @@ inline std::string_view head5(std::string_view s) { return s.substr(0, 5); }
 template <class... A>
 void skip_simulation(RunState& rs, std::string_view capacity, const Format& message,
                      const A&... a) {
-  const std::vector<std::string> records = format_records(message, a...);
-  for (const std::string& r : records) rs.files.out.write_line(r);
-  rs.skip_reason = stop_message(records, raise_capacity(capacity));
+  rs.skip_reason = stop_message(list_records(rs, message, a...), raise_capacity(capacity));
   rs.ISKIP += 1;
 }
 
