@@ -15,6 +15,7 @@
 #include "flow/eos.h"
 #include "flow/tables.h"
 #include "solvers/triads.h"
+#include "tracer/dispersion.h"
 #include "tracer/gradx.h"
 #include "tracer/neighbour_index.h"
 #include "tracer/t_sofi.h"
@@ -59,18 +60,6 @@ double decay_factor(const RunState& rs, int i, int n) {
   const std::string_view role = rs.tr.PCTYPE(n);
   if (decaying_cell(rs, i) && (role == "P" || role == "D") && lambda > 1.0e-20) return f;
   return 0.0;
-}
-
-double saturation_at(const RunState& rs, int i, double WS) {
-  const double s0 = rs.elem.SLOLD(i);
-  return s0 + WS * (std::fmin(1.0, rs.elem.X1CONV(i)) - s0);
-}
-
-// The tortuosity of element e of rock r with porosity phi and saturation S:
-// the rock's factor, or Millington-Quirk where it gives none.
-double tortuosity(const RunState& rs, int r, double phi, double S) {
-  const double tau = rs.rock.TAUFAC(r);
-  return tau > 1.0e-10 ? tau : std::pow(phi, 1.0 / 3.0) * std::pow(S, 7.0 / 3.0);
 }
 
 // One element's accumulation at both evaluation points; the diagonal starts here.
@@ -183,7 +172,6 @@ double end_factor(const RunState& rs, int e, double Dt) {
 void connection_terms(RunState& rs, int n, double WF, double WS, double ratio) {
   ConnectionTable& C = rs.conn;
   const ElementTable& E = rs.elem;
-  const RockTable& R = rs.rock;
   const RockTracerTable& RT = rs.rt;
   PrimaryVariables& P = rs.prim;
   RecordFile& out = rs.files.out;
@@ -216,19 +204,10 @@ void connection_terms(RunState& rs, int n, double WF, double WS, double ratio) {
     // Diffusion of the sorbed phase: the distance-weighted harmonic mean of
     // the two ends' effective coefficients.
     const double dsa = RT.DS(ra, n), dsb = RT.DS(rb, n);
-    double Dsurf = 0.0;
-    if (dsa != 0.0 || dsb != 0.0) {
-      double phia = R.POR(ra), phib = R.POR(rb);
-      if (phia > 0.98 && phib > 0.98) {
-        phia = R.FRPOR(ra);
-        phib = R.FRPOR(rb);
-      }
-      const double pa = tortuosity(rs, ra, phia, saturation_at(rs, a, WS)) * dsa;
-      const double pb = tortuosity(rs, rb, phib, saturation_at(rs, b, WS)) * dsb;
-      const double g = C.DEL2(j) / (C.DEL1(j) + C.DEL2(j));
-      const double den = g * pa + (1.0 - g) * pb;
-      Dsurf = den != 0.0 ? pa * pb / den : 0.0;
-    }
+    const double Dsurf = dsa != 0.0 || dsb != 0.0
+                             ? surface_diffusivity(rs, j, n, saturation_at(rs, a, WS),
+                                                   saturation_at(rs, b, WS))
+                             : 0.0;
 
     double F[3];
     for (int k = 0; k < 3; ++k) {

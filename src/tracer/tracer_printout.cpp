@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "tracer/dispersion.h"
 #include "tracer/gradx.h"
 #include "tracer/neighbour_index.h"
 #include "common/name_format.h"
@@ -90,33 +91,15 @@ double dispersion_along(const RunState& rs, int64_t c, const Array1<double>& g) 
   return sum;
 }
 
-// The surface-diffusion coefficient of the interface: the distance-weighted
-// harmonic mean of DS times the tortuosity of either side (0 when the mean
-// is).
+// The surface-diffusion coefficient of the interface at the saturations
+// SLOLD of its ends (capped at 1 in the De Hoog form).
 double surface_coefficient(const RunState& rs, const FluxBasis& f, int64_t c) {
-  const ConnectionTable& C = rs.conn;
-  const int e[2] = {C.IEL1(c), C.IEL2(c)};
-  const int r[2] = {rs.elem.MATERIAL(e[0]), rs.elem.MATERIAL(e[1])};
-  const double s[2] = {rs.rt.DS(r[0], f.diffusing), rs.rt.DS(r[1], f.diffusing)};
-  // The porosities of the dispersion tensor: the fracture's between two
-  // fracture continua.
-  double phi[2] = {rs.rock.POR(r[0]), rs.rock.POR(r[1])};
-  if (phi[0] > 0.98 && phi[1] > 0.98) {
-    phi[0] = rs.rock.FRPOR(r[0]);
-    phi[1] = rs.rock.FRPOR(r[1]);
+  double Sa = rs.elem.SLOLD(rs.conn.IEL1(c)), Sb = rs.elem.SLOLD(rs.conn.IEL2(c));
+  if (f.dehoog) {
+    Sa = std::fmin(1.0, Sa);
+    Sb = std::fmin(1.0, Sb);
   }
-  double a[2];
-  for (int k = 0; k < 2; ++k) {
-    const double tau_input = rs.rock.TAUFAC(r[k]);
-    double S = rs.elem.SLOLD(e[k]);
-    if (f.dehoog) S = std::fmin(1.0, S);
-    const double tau =
-        tau_input > 1.0e-10 ? tau_input : std::pow(phi[k], 1.0 / 3.0) * std::pow(S, 7.0 / 3.0);
-    a[k] = s[k] * tau;
-  }
-  const double w = C.DEL2(c) / (C.DEL1(c) + C.DEL2(c));
-  const double m = w * a[0] + (1.0 - w) * a[1];
-  return m != 0.0 ? a[0] * a[1] / m : 0.0;
+  return surface_diffusivity(rs, c, f.diffusing, Sa, Sb);
 }
 
 bool inactive(const RunState& rs, int e) { return e > rs.n.NEL_a; }
