@@ -38,6 +38,10 @@ inline double tortuosity(const RunState& rs, int r, double phi, double S) {
   return tau > 1.0e-10 ? tau : std::pow(phi, 1.0 / 3.0) * std::pow(S, 7.0 / 3.0);
 }
 
+// The dispersive flux density along connection c: UNV1(c) times the
+// dispersion tensor applied to block p of the gradients g (GRADX's layout).
+double dispersion_along(const RunState& rs, int64_t c, const Array1<double>& g, int p);
+
 // The coefficient of surface diffusion of tracer n across connection j, its
 // two ends at liquid saturations Sa and Sb: the distance-weighted harmonic
 // mean of DS times the tortuosity of either end (0 when the mean is).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tracer/dispersion.h"
+#include "tracer/gradx.h"
 #include "tracer/neighbour_index.h"
 
 namespace mirtal {
@@ -52,6 +53,24 @@ double interface_velocity(double a, double b, double d1, double d2) {
 }
 
 }  // namespace
+
+double dispersion_along(const RunState& rs, int64_t c, const Array1<double>& g, int p) {
+  const int nd = rs.n.NACTDI;
+  // DTENS holds the upper triangle row by row.
+  double D[3][3];
+  int k = 1;
+  for (int a = 0; a < nd; ++a)
+    for (int b = a; b < nd; ++b, ++k) D[a][b] = D[b][a] = rs.conn.DTENS(c, k);
+  double G[3];
+  for (int a = 0; a < nd; ++a) G[a] = g(gradient_position(rs, c, a + 1, p));
+  double sum = 0.0;
+  for (int i = 0; i < nd; ++i) {
+    double row = 0.0;
+    for (int j = 0; j < nd; ++j) row += D[i][j] * G[j];
+    sum += rs.conn.UNV1(c, i + 1) * row;
+  }
+  return sum;
+}
 
 double surface_diffusivity(const RunState& rs, int64_t j, int n, double Sa, double Sb) {
   const ConnectionTable& C = rs.conn;

@@ -153,16 +153,6 @@ void element_terms(RunState& rs, int n, double WS, int iteration, double ratio) 
   }
 }
 
-// The dispersion tensor entry (a, b) of connection j from its upper triangle.
-double tensor(const RunState& rs, int64_t j, int a, int b) {
-  static constexpr int kIndex[3][3][3] = {
-      {{1, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-      {{1, 2, 0}, {2, 3, 0}, {0, 0, 0}},
-      {{1, 2, 3}, {2, 4, 5}, {3, 5, 6}},
-  };
-  return rs.conn.DTENS(j, kIndex[rs.n.NACTDI - 1][a - 1][b - 1]);
-}
-
 // The volume factor Dt/V of one end: 0 where no flux may reach it.
 double end_factor(const RunState& rs, int e, double Dt) {
   if (e > rs.n.NEL_a || fixed_state(rs, e)) return 0.0;
@@ -176,7 +166,6 @@ void connection_terms(RunState& rs, int n, double WF, double WS, double ratio) {
   PrimaryVariables& P = rs.prim;
   RecordFile& out = rs.files.out;
   const int mop3 = rs.par.MOP(3);
-  const int nd = rs.n.NACTDI;
   const double Dt = rs.tr.Dt_t(n);
   const Array1<double>& G = rs.sys.RWORK;
   const Format& connection_line = kConnectionLine(rs);
@@ -214,14 +203,7 @@ void connection_terms(RunState& rs, int n, double WF, double WS, double ratio) {
       const double Xa = E.XTRNEW(a) + (k == 1 ? kRaise : 0.0);
       const double Xb = E.XTRNEW(b) + (k == 2 ? kRaise : 0.0);
       const double advective = Fw * carried(Xa, Xb);
-      double outer = 0.0;
-      for (int d = 1; d <= nd; ++d) {
-        double inner = 0.0;
-        for (int e = 1; e <= nd; ++e)
-          inner += tensor(rs, j, d, e) * G(gradient_position(rs, j, e, k + 1));
-        outer += C.UNV1(j, d) * inner;
-      }
-      const double dispersive = C.AREA(j) * outer;
+      const double dispersive = C.AREA(j) * dispersion_along(rs, j, G, k + 1);
       double surface = 0.0;
       if (dsa != 0.0 || dsb != 0.0) {
         const cplx sa = held(a), sb = held(b);

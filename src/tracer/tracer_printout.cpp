@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "tracer/dispersion.h"
-#include "tracer/gradx.h"
 #include "tracer/neighbour_index.h"
 #include "common/name_format.h"
 
@@ -72,25 +71,6 @@ constexpr double kNegligible = 1.0e-99;
 
 double cut(double v) { return std::fabs(v) < kNegligible ? 0.0 : v; }
 
-// Sum over i of UNV1(c, i) times row i of the dispersion tensor applied to
-// the gradient; DTENS holds the upper triangle row by row.
-double dispersion_along(const RunState& rs, int64_t c, const Array1<double>& g) {
-  const int nd = rs.n.NACTDI;
-  double D[3][3];
-  int k = 1;
-  for (int a = 0; a < nd; ++a)
-    for (int b = a; b < nd; ++b, ++k) D[a][b] = D[b][a] = rs.conn.DTENS(c, k);
-  double G[3];
-  for (int a = 0; a < nd; ++a) G[a] = g(gradient_position(rs, c, a + 1, 1));
-  double sum = 0.0;
-  for (int i = 0; i < nd; ++i) {
-    double row = 0.0;
-    for (int j = 0; j < nd; ++j) row += D[i][j] * G[j];
-    sum += rs.conn.UNV1(c, i + 1) * row;
-  }
-  return sum;
-}
-
 // The surface-diffusion coefficient of the interface at the saturations
 // SLOLD of its ends (capped at 1 in the De Hoog form).
 double surface_coefficient(const RunState& rs, const FluxBasis& f, int64_t c) {
@@ -145,7 +125,7 @@ ConnectionFlux connection_flux(const RunState& rs, const FluxBasis& f, int64_t c
   x.advective = R * (f.X(e1) * w + (1.0 - w) * f.X(e2)) * rs.sys.WORKR2(c);
   if (two_rocks) x.advective *= rs.rt.F_C(C.FLO(c) < 0.0 ? r2 : r1, f.tracer);
 
-  x.dispersive = rs.n.NACTDI >= 1 ? R * C.AREA(c) * dispersion_along(rs, c, *f.gradient) : 0.0;
+  x.dispersive = rs.n.NACTDI >= 1 ? R * C.AREA(c) * dispersion_along(rs, c, *f.gradient, 1) : 0.0;
   if (two_rocks) {
     // Between two rocks the colloid disperses with the factor of the side
     // the flux enters. Only the De Hoog executive lists that element for the
