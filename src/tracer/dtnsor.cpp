@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tracer/dispersion.h"
+#include "tracer/gradx.h"
 #include "tracer/neighbour_index.h"
 
 namespace mirtal {
@@ -53,12 +54,41 @@ double interface_velocity(double a, double b, double d1, double d2) {
 
 }  // namespace
 
+double dispersion_along(const RunState& rs, int64_t c, const Array1<double>& g, int p) {
+  const int nd = rs.n.NACTDI;
+  // DTENS holds the upper triangle row by row.
+  double D[3][3];
+  int k = 1;
+  for (int a = 0; a < nd; ++a)
+    for (int b = a; b < nd; ++b, ++k) D[a][b] = D[b][a] = rs.conn.DTENS(c, k);
+  double G[3];
+  for (int a = 0; a < nd; ++a) G[a] = g(gradient_position(rs, c, a + 1, p));
+  double sum = 0.0;
+  for (int i = 0; i < nd; ++i) {
+    double row = 0.0;
+    for (int j = 0; j < nd; ++j) row += D[i][j] * G[j];
+    sum += rs.conn.UNV1(c, i + 1) * row;
+  }
+  return sum;
+}
+
+double surface_diffusivity(const RunState& rs, int64_t j, int n, double Sa, double Sb) {
+  const ConnectionTable& C = rs.conn;
+  const int ra = rs.elem.MATERIAL(C.IEL1(j)), rb = rs.elem.MATERIAL(C.IEL2(j));
+  double phia, phib;
+  end_porosities(rs, ra, rb, phia, phib);
+  const double pa = tortuosity(rs, ra, phia, Sa) * rs.rt.DS(ra, n);
+  const double pb = tortuosity(rs, rb, phib, Sb) * rs.rt.DS(rb, n);
+  const double g = C.DEL2(j) / (C.DEL1(j) + C.DEL2(j));
+  const double den = g * pa + (1.0 - g) * pb;
+  return den != 0.0 ? pa * pb / den : 0.0;
+}
+
 void DTNSOR(RunState& rs, int n, double WF, double WS) {
   static VersionMark mark;
   rs.version(mark, "DTNSOR", kVersion);
   ConnectionTable& c = rs.conn;
   const ElementTable& E = rs.elem;
-  const RockTable& R = rs.rock;
   const RockTracerTable& RT = rs.rt;
   const int nd = rs.n.NACTDI;
 
@@ -84,21 +114,15 @@ void DTNSOR(RunState& rs, int n, double WF, double WS) {
     const double d1 = c.DEL1(j), d2 = c.DEL2(j);
     const double w = d2 / (d1 + d2);
 
-    double phi[2] = {R.POR(r[0]), R.POR(r[1])};
-    if (phi[0] > 0.98 && phi[1] > 0.98) {
-      phi[0] = R.FRPOR(r[0]);
-      phi[1] = R.FRPOR(r[1]);
-    }
+    double phi[2];
+    end_porosities(rs, r[0], r[1], phi[0], phi[1]);
     const double aT = w * RT.A_T(r[0], n) + (1.0 - w) * RT.A_T(r[1], n);
     const double aL = w * RT.A_L(r[0], n) + (1.0 - w) * RT.A_L(r[1], n);
 
     double Dk[2];
     for (int k = 0; k < 2; ++k) {
-      const double S = E.SLOLD(e[k]) + WS * (std::fmin(1.0, E.X1CONV(e[k])) - E.SLOLD(e[k]));
-      const double tau = R.TAUFAC(r[k]) > 1.0e-10
-                             ? R.TAUFAC(r[k])
-                             : std::pow(phi[k], 1.0 / 3.0) * std::pow(S, 7.0 / 3.0);
-      Dk[k] = D0 * tau * phi[k] * S;
+      const double S = saturation_at(rs, e[k], WS);
+      Dk[k] = D0 * tortuosity(rs, r[k], phi[k], S) * phi[k] * S;
     }
     const double m = w * Dk[0] + (1.0 - w) * Dk[1];
     const double Dm = m > 0.0 ? Dk[0] * Dk[1] / m : 0.0;

@@ -307,8 +307,7 @@ void commit(RunState& rs, int n, double WS) {
       }
       if (sc) {
         const double swimm = rs.rock.SWIMM(m);
-        const double S = E.SLOLD(i) + WS * (std::fmin(1.0, E.X1CONV(i)) - E.SLOLD(i)) - swimm +
-                         rs.rt.XFERMI(m, n) * swimm;
+        const double S = saturation_at(rs, i, WS) - swimm + rs.rt.XFERMI(m, n) * swimm;
         const double r1 = phi * rho * S * ET.XTR(i, carrier);
         T_SOFI(rs, i, n, r1, rho * r1, rho, mu, pseudo_rock, 1, X, 0, FLAP2(i, 1).real(), o1, o2,
                o3);

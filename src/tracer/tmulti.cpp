@@ -15,6 +15,7 @@
 #include "flow/eos.h"
 #include "flow/tables.h"
 #include "solvers/triads.h"
+#include "tracer/dispersion.h"
 #include "tracer/gradx.h"
 #include "tracer/neighbour_index.h"
 #include "tracer/t_sofi.h"
@@ -59,18 +60,6 @@ double decay_factor(const RunState& rs, int i, int n) {
   const std::string_view role = rs.tr.PCTYPE(n);
   if (decaying_cell(rs, i) && (role == "P" || role == "D") && lambda > 1.0e-20) return f;
   return 0.0;
-}
-
-double saturation_at(const RunState& rs, int i, double WS) {
-  const double s0 = rs.elem.SLOLD(i);
-  return s0 + WS * (std::fmin(1.0, rs.elem.X1CONV(i)) - s0);
-}
-
-// The tortuosity of element e of rock r with porosity phi and saturation S:
-// the rock's factor, or Millington-Quirk where it gives none.
-double tortuosity(const RunState& rs, int r, double phi, double S) {
-  const double tau = rs.rock.TAUFAC(r);
-  return tau > 1.0e-10 ? tau : std::pow(phi, 1.0 / 3.0) * std::pow(S, 7.0 / 3.0);
 }
 
 // One element's accumulation at both evaluation points; the diagonal starts here.
@@ -164,16 +153,6 @@ void element_terms(RunState& rs, int n, double WS, int iteration, double ratio) 
   }
 }
 
-// The dispersion tensor entry (a, b) of connection j from its upper triangle.
-double tensor(const RunState& rs, int64_t j, int a, int b) {
-  static constexpr int kIndex[3][3][3] = {
-      {{1, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-      {{1, 2, 0}, {2, 3, 0}, {0, 0, 0}},
-      {{1, 2, 3}, {2, 4, 5}, {3, 5, 6}},
-  };
-  return rs.conn.DTENS(j, kIndex[rs.n.NACTDI - 1][a - 1][b - 1]);
-}
-
 // The volume factor Dt/V of one end: 0 where no flux may reach it.
 double end_factor(const RunState& rs, int e, double Dt) {
   if (e > rs.n.NEL_a || fixed_state(rs, e)) return 0.0;
@@ -183,12 +162,10 @@ double end_factor(const RunState& rs, int e, double Dt) {
 void connection_terms(RunState& rs, int n, double WF, double WS, double ratio) {
   ConnectionTable& C = rs.conn;
   const ElementTable& E = rs.elem;
-  const RockTable& R = rs.rock;
   const RockTracerTable& RT = rs.rt;
   PrimaryVariables& P = rs.prim;
   RecordFile& out = rs.files.out;
   const int mop3 = rs.par.MOP(3);
-  const int nd = rs.n.NACTDI;
   const double Dt = rs.tr.Dt_t(n);
   const Array1<double>& G = rs.sys.RWORK;
   const Format& connection_line = kConnectionLine(rs);
@@ -216,33 +193,17 @@ void connection_terms(RunState& rs, int n, double WF, double WS, double ratio) {
     // Diffusion of the sorbed phase: the distance-weighted harmonic mean of
     // the two ends' effective coefficients.
     const double dsa = RT.DS(ra, n), dsb = RT.DS(rb, n);
-    double Dsurf = 0.0;
-    if (dsa != 0.0 || dsb != 0.0) {
-      double phia = R.POR(ra), phib = R.POR(rb);
-      if (phia > 0.98 && phib > 0.98) {
-        phia = R.FRPOR(ra);
-        phib = R.FRPOR(rb);
-      }
-      const double pa = tortuosity(rs, ra, phia, saturation_at(rs, a, WS)) * dsa;
-      const double pb = tortuosity(rs, rb, phib, saturation_at(rs, b, WS)) * dsb;
-      const double g = C.DEL2(j) / (C.DEL1(j) + C.DEL2(j));
-      const double den = g * pa + (1.0 - g) * pb;
-      Dsurf = den != 0.0 ? pa * pb / den : 0.0;
-    }
+    const double Dsurf = dsa != 0.0 || dsb != 0.0
+                             ? surface_diffusivity(rs, j, n, saturation_at(rs, a, WS),
+                                                   saturation_at(rs, b, WS))
+                             : 0.0;
 
     double F[3];
     for (int k = 0; k < 3; ++k) {
       const double Xa = E.XTRNEW(a) + (k == 1 ? kRaise : 0.0);
       const double Xb = E.XTRNEW(b) + (k == 2 ? kRaise : 0.0);
       const double advective = Fw * carried(Xa, Xb);
-      double outer = 0.0;
-      for (int d = 1; d <= nd; ++d) {
-        double inner = 0.0;
-        for (int e = 1; e <= nd; ++e)
-          inner += tensor(rs, j, d, e) * G(gradient_position(rs, j, e, k + 1));
-        outer += C.UNV1(j, d) * inner;
-      }
-      const double dispersive = C.AREA(j) * outer;
+      const double dispersive = C.AREA(j) * dispersion_along(rs, j, G, k + 1);
       double surface = 0.0;
       if (dsa != 0.0 || dsb != 0.0) {
         const cplx sa = held(a), sb = held(b);

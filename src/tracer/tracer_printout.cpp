@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "tracer/gradx.h"
+#include "tracer/dispersion.h"
 #include "tracer/neighbour_index.h"
 #include "common/name_format.h"
 
@@ -71,52 +71,15 @@ constexpr double kNegligible = 1.0e-99;
 
 double cut(double v) { return std::fabs(v) < kNegligible ? 0.0 : v; }
 
-// Sum over i of UNV1(c, i) times row i of the dispersion tensor applied to
-// the gradient; DTENS holds the upper triangle row by row.
-double dispersion_along(const RunState& rs, int64_t c, const Array1<double>& g) {
-  const int nd = rs.n.NACTDI;
-  double D[3][3];
-  int k = 1;
-  for (int a = 0; a < nd; ++a)
-    for (int b = a; b < nd; ++b, ++k) D[a][b] = D[b][a] = rs.conn.DTENS(c, k);
-  double G[3];
-  for (int a = 0; a < nd; ++a) G[a] = g(gradient_position(rs, c, a + 1, 1));
-  double sum = 0.0;
-  for (int i = 0; i < nd; ++i) {
-    double row = 0.0;
-    for (int j = 0; j < nd; ++j) row += D[i][j] * G[j];
-    sum += rs.conn.UNV1(c, i + 1) * row;
-  }
-  return sum;
-}
-
-// The surface-diffusion coefficient of the interface: the distance-weighted
-// harmonic mean of DS times the tortuosity of either side (0 when the mean
-// is).
+// The surface-diffusion coefficient of the interface at the saturations
+// SLOLD of its ends (capped at 1 in the De Hoog form).
 double surface_coefficient(const RunState& rs, const FluxBasis& f, int64_t c) {
-  const ConnectionTable& C = rs.conn;
-  const int e[2] = {C.IEL1(c), C.IEL2(c)};
-  const int r[2] = {rs.elem.MATERIAL(e[0]), rs.elem.MATERIAL(e[1])};
-  const double s[2] = {rs.rt.DS(r[0], f.diffusing), rs.rt.DS(r[1], f.diffusing)};
-  // The porosities of the dispersion tensor: the fracture's between two
-  // fracture continua.
-  double phi[2] = {rs.rock.POR(r[0]), rs.rock.POR(r[1])};
-  if (phi[0] > 0.98 && phi[1] > 0.98) {
-    phi[0] = rs.rock.FRPOR(r[0]);
-    phi[1] = rs.rock.FRPOR(r[1]);
+  double Sa = rs.elem.SLOLD(rs.conn.IEL1(c)), Sb = rs.elem.SLOLD(rs.conn.IEL2(c));
+  if (f.dehoog) {
+    Sa = std::fmin(1.0, Sa);
+    Sb = std::fmin(1.0, Sb);
   }
-  double a[2];
-  for (int k = 0; k < 2; ++k) {
-    const double tau_input = rs.rock.TAUFAC(r[k]);
-    double S = rs.elem.SLOLD(e[k]);
-    if (f.dehoog) S = std::fmin(1.0, S);
-    const double tau =
-        tau_input > 1.0e-10 ? tau_input : std::pow(phi[k], 1.0 / 3.0) * std::pow(S, 7.0 / 3.0);
-    a[k] = s[k] * tau;
-  }
-  const double w = C.DEL2(c) / (C.DEL1(c) + C.DEL2(c));
-  const double m = w * a[0] + (1.0 - w) * a[1];
-  return m != 0.0 ? a[0] * a[1] / m : 0.0;
+  return surface_diffusivity(rs, c, f.diffusing, Sa, Sb);
 }
 
 bool inactive(const RunState& rs, int e) { return e > rs.n.NEL_a; }
@@ -162,7 +125,7 @@ ConnectionFlux connection_flux(const RunState& rs, const FluxBasis& f, int64_t c
   x.advective = R * (f.X(e1) * w + (1.0 - w) * f.X(e2)) * rs.sys.WORKR2(c);
   if (two_rocks) x.advective *= rs.rt.F_C(C.FLO(c) < 0.0 ? r2 : r1, f.tracer);
 
-  x.dispersive = rs.n.NACTDI >= 1 ? R * C.AREA(c) * dispersion_along(rs, c, *f.gradient) : 0.0;
+  x.dispersive = rs.n.NACTDI >= 1 ? R * C.AREA(c) * dispersion_along(rs, c, *f.gradient, 1) : 0.0;
   if (two_rocks) {
     // Between two rocks the colloid disperses with the factor of the side
     // the flux enters. Only the De Hoog executive lists that element for the

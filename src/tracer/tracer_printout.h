@@ -13,23 +13,15 @@ namespace mirtal {
 
 // A printout's value per element: a tracer's column of an element-by-tracer
 // table, or an element array.
-class ElementValues {
+class ElementValues : public Vec<const double> {
  public:
   ElementValues() = default;
-  explicit ElementValues(const Array1<double>& a) : v_(a.data()), size_(a.size()) {}
+  explicit ElementValues(const Array1<double>& a) : Vec(a.data(), a.size()) {}
   ElementValues(const Array2<double>& a, int n)
-      : v_(a.data() + (n - a.lo2()) * a.extent1()), size_(a.extent1()) {
+      : Vec(a.data() + (n - a.lo2()) * a.extent1(), a.extent1()) {
     MIRTAL_BOUND("tracer column", n, a.lo2(), a.lo2() + a.extent2() - 1);
   }
-  double operator()(int e) const {
-    MIRTAL_BOUND("element index", e, 1, size_);
-    return v_[e - 1];
-  }
-  bool empty() const { return v_ == nullptr; }
-
- private:
-  const double* v_ = nullptr;
-  int64_t size_ = 0;
+  bool empty() const { return data() == nullptr; }
 };
 
 // What a printout forms the fluxes of one tracer from.
