@@ -208,29 +208,13 @@ void dispersion(const RunState& rs, int64_t c, double& E1, double& E2) {
   E2 = rs.conn.AREA(c) * s2;
 }
 
-// AREA * Ds / L of connection c for solute n: the harmonic mean, weighted by
-// the distances, of the ends' surface diffusion coefficients times their
-// tortuosities (0 where either end has none).
+// AREA * Ds / L of connection c for solute n, at the saturations the window
+// is solved at (those of the frozen flow).
 double surface_conductance(const RunState& rs, int64_t c, int n, int i, int j) {
   const ConnectionTable& C = rs.conn;
-  const RockTable& R = rs.rock;
-  const int mi = rs.elem.MATERIAL(i), mj = rs.elem.MATERIAL(j);
-  const double L = C.DEL1(c) + C.DEL2(c);
-  const double omega = C.DEL2(c) / L;
-  double phi_i = R.POR(mi), phi_j = R.POR(mj);
-  if (phi_i > 0.98 && phi_j > 0.98) {
-    phi_i = R.FRPOR(mi);
-    phi_j = R.FRPOR(mj);
-  }
-  auto tortuosity = [&](int e, int m, double phi) {
-    if (R.TAUFAC(m) > 1.0e-10) return R.TAUFAC(m);
-    return std::pow(phi, 1.0 / 3.0) * std::pow(std::min(1.0, rs.elem.SLOLD(e)), 7.0 / 3.0);
-  };
-  const double Di = rs.rt.DS(mi, n) * tortuosity(i, mi, phi_i);
-  const double Dj = rs.rt.DS(mj, n) * tortuosity(j, mj, phi_j);
-  const double den = omega * Di + (1.0 - omega) * Dj;
-  const double Ds = den != 0.0 ? Di * Dj / den : 0.0;
-  return C.AREA(c) * Ds / L;
+  const double Ds = surface_diffusivity(rs, c, n, std::min(1.0, rs.elem.SLOLD(i)),
+                                        std::min(1.0, rs.elem.SLOLD(j)));
+  return C.AREA(c) * Ds / (C.DEL1(c) + C.DEL2(c));
 }
 
 template <class T>
