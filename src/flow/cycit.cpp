@@ -100,11 +100,6 @@ int64_t first_primary(const RunState& rs, int n) { return int64_t{n - 1} * rs.NP
 // The element of the step and iteration lines: ELST when given, else the
 // one with the largest residual. Before any residual was found (a state
 // that is already the solution leaves NER at 0) the lines show element 1.
-int line_element(const RunState& rs) {
-  const int k = rs.par.NELST != 0 ? rs.par.NELST : rs.step.NER;
-  return (k >= 1 && k <= rs.n.NEL) ? k : 1;
-}
-
 void check_calls(const CycitCalls& calls) {
   const FlowCalls& f = calls.flow;
   if (!f.MULTI || !f.LINEQ || !f.EOS || !f.WRISAV)
@@ -145,8 +140,8 @@ void iteration_lines(RunState& rs) {
   auto& out = rs.files.out;
   const StepState& st = rs.step;
   const int mop1 = rs.par.MOP(1);
-  const int ner = (st.NER >= 1 && st.NER <= rs.n.NEL) ? st.NER : 1;
-  const std::string_view name = rs.n.NEL >= 1 ? rs.elem.ELEM(ner) : std::string_view();
+  const std::string_view name =
+      rs.n.NEL >= 1 ? rs.elem.ELEM(residual_element(rs)) : std::string_view();
   out.write(kIterating(rs), st.KCYC, st.ITER, st.DELTEX, st.RERM, name, st.KER);
   if (mop1 < 2 || rs.n.NEL < 1) return;
   const int k = line_element(rs);

@@ -9,6 +9,20 @@
 
 namespace mirtal {
 
+// The element an iteration line names: the one of the largest residual
+// (NER), element 1 when that is no element.
+inline int residual_element(const RunState& rs) {
+  const int e = rs.step.NER;
+  return e >= 1 && e <= rs.n.NEL ? e : 1;
+}
+
+// The element a step line follows: NELST when the deck names one, else the
+// one of the largest residual; element 1 when that is no element.
+inline int line_element(const RunState& rs) {
+  const int e = rs.par.NELST != 0 ? rs.par.NELST : rs.step.NER;
+  return e >= 1 && e <= rs.n.NEL ? e : 1;
+}
+
 // The step of length dt that starts at t is the one cut to end at target.
 void land_on(Landing& l, double t, double dt, double target);
 

@@ -205,11 +205,6 @@ void decay_boundaries(RunState& rs, int n, double dt) {
   }
 }
 
-int shown_element(const RunState& rs) {
-  const int e = rs.par.NELST != 0 ? rs.par.NELST : rs.step.NER;
-  return e >= 1 && e <= rs.n.NEL ? e : 1;
-}
-
 // The Newton iterations of one attempt; the iterations it took, or 0 when
 // it failed.
 int newton(RunState& rs, int n, const TracerCalls& calls, double WF, double WS, double dt) {
@@ -238,9 +233,8 @@ int newton(RunState& rs, int n, const TracerCalls& calls, double WF, double WS, 
     if (st.RERM <= rs.par.RE1 && iteration > 1) return iteration;
     T.NITERT(n) += 1;
     if (rs.par.MOP(1) != 0 && rs.n.NEL >= 1) {
-      const int e = st.NER >= 1 && st.NER <= rs.n.NEL ? st.NER : 1;
       rs.files.out.write(kIterationLine(rs), n, T.TRNAME(n), T.NTRDLT(n), iteration, dt, st.RERM,
-                         rs.elem.ELEM(e));
+                         rs.elem.ELEM(residual_element(rs)));
     }
     calls.LINEQ(rs, 1, kRestoreCopy);
     if (st.IFAIL != 0) {
@@ -446,7 +440,7 @@ std::string TCYCIT(RunState& rs, int n, const TracerCalls& calls) {
     }
 
     commit(rs, n, WS);
-    const int e = shown_element(rs);
+    const int e = line_element(rs);
     rs.files.out.write(kStepLine(rs), n, T.TRNAME(n), rs.elem.ELEM(e), T.NTRDLT(n), T.NITERT(n),
                        T.Time_t(n), dt, rs.elem.DXTR(e), rs.et.XTR(e, n));
     if (rs.par.KDATA >= 10) {
