@@ -106,13 +106,7 @@ bool inverted_injection(const RunState& rs, int n, int j) {
 void carried_solutes(RunState& rs, int n, double dt) {
   const TracerOptions& o = rs.trc;
   if (o.KCOLCA != 1 || n != o.NCOLCA) return;
-  TracerTable& T = rs.tr;
-  for (int s = o.NCOLCA + 1; s <= o.NCOLCA + o.NSOLCA; ++s) {
-    if (T.PCTYPE(s)[0] == 'P') DCHAIN(rs, dt, s + T.NDAUGH(s), s);
-    for (int e = 1; e <= rs.n.NEL; ++e) rs.et.XTR(e, s) = T.X_Ref(s);
-    for (int g = 1; g <= rs.n.NOGN; ++g)
-      if (rs.gen.GRATE(g) > 0.0) rs.gen.QTRAC(g, s) = T.X_Ref(s);
-  }
+  carry_chains(rs, dt);
 }
 
 double X_LAPL(RunState& rs, int n, int m, double s, double A, double B) {

@@ -126,4 +126,15 @@ void check_carried_chains(RunState& rs) {
   }
 }
 
+void carry_chains(RunState& rs, double dt) {
+  const TracerOptions& o = rs.trc;
+  for (int j = o.NCOLCA + 1; j <= o.NCOLCA + o.NSOLCA; ++j) {
+    if (rs.tr.PCTYPE(j) == "P") DCHAIN(rs, dt, j + rs.tr.NDAUGH(j), j);
+    const double x = rs.tr.X_Ref(j);
+    for (int i = 1; i <= rs.n.NEL; ++i) rs.et.XTR(i, j) = x;
+    for (int s = 1; s <= rs.n.NOGN; ++s)
+      if (rs.gen.GRATE(s) > 0.0) rs.gen.QTRAC(s, j) = x;
+  }
+}
+
 }  // namespace mirtal

@@ -19,6 +19,11 @@ inline constexpr int kLongestCarriedChain = 7;
 // check_carried_chains.
 void DCHAIN(RunState& rs, double t, int last, int first);
 
+// The solutes the carrier colloid NCOLCA carries move along with it over dt
+// seconds: each chain among them decays (DCHAIN), and every member's mass
+// fraction, in every element and every injecting source, is its X_Ref.
+void carry_chains(RunState& rs, double dt);
+
 // Refuses, with a fatal banner naming its parent, a run in which the carrier
 // colloid carries a chain longer than DCHAIN advances. The tracer executive
 // calls it once, at the start of the run.

@@ -137,19 +137,6 @@ void prepare(RunState& rs, int n) {
   }
 }
 
-// Before the Newton loop of an attempt: the solutes carried on this colloid
-// decay with it, their mass fraction everywhere their reference value.
-void carry_chains(RunState& rs, double dt) {
-  const TracerOptions& o = rs.trc;
-  for (int j = o.NCOLCA + 1; j <= o.NCOLCA + o.NSOLCA; ++j) {
-    if (rs.tr.PCTYPE(j) == "P") DCHAIN(rs, dt, j + rs.tr.NDAUGH(j), j);
-    const double x = rs.tr.X_Ref(j);
-    for (int i = 1; i <= rs.n.NEL; ++i) rs.et.XTR(i, j) = x;
-    for (int s = 1; s <= rs.n.NOGN; ++s)
-      if (rs.gen.GRATE(s) > 0.0) rs.gen.QTRAC(s, j) = x;
-  }
-}
-
 // A colloid that shrinks as it decays: its diameter at the sub-step's end,
 // and the accessibility and velocity factors that follow from it.
 void shrink(RunState& rs, int n) {
